@@ -5,6 +5,16 @@
 #include <stdexcept>
 
 namespace audio {
+namespace {
+
+// '#' opens a comment only where a word starts, so sharps such as f#4 stay.
+std::string withoutComment(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) return text.substr(0, i);
+    return text;
+}
+
+}  // namespace
 
 std::vector<Line> readLines(const std::string& path) {
     std::ifstream in(path);
@@ -13,7 +23,7 @@ std::vector<Line> readLines(const std::string& path) {
     int number = 0;
     for (std::string text; std::getline(in, text);) {
         ++number;
-        text = text.substr(0, text.find('#'));
+        text = withoutComment(text);
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         const bool continues = text[0] == ' ' || text[0] == '\t';
         if (continues && !lines.empty()) {
@@ -25,6 +35,7 @@ std::vector<Line> readLines(const std::string& path) {
         line.number = number;
         words >> line.keyword;
         std::getline(words, line.rest);
+        line.rest.erase(0, line.rest.find_first_not_of(" \t"));
         lines.push_back(line);
     }
     return lines;

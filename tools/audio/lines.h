@@ -1,5 +1,5 @@
 // The shared shape of the audio source files: one directive per logical
-// line ("keyword the rest"), '#' starts a comment, and a line that begins
+// line ("keyword the rest"), a word starting with '#' begins a comment, and a line that begins
 // with white space continues the one before it.
 #pragma once
 
