@@ -1,0 +1,260 @@
+// Reading stage section files. Mistakes are reported with their line so the
+// tests can point a level designer at them; the game itself never sees a
+// malformed section, it just builds nothing for it.
+#include "stage_data.h"
+
+#include <bitset>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "main.h"
+#include "stage_files.h"
+
+namespace {
+
+constexpr int kLastColumn = 1000; // columns past this one are never built
+constexpr int kMaxCode = 255;     // the tile pass treats larger codes as empty
+
+struct Field {
+    const char* name;
+    int* array;
+};
+
+struct PlacementTable {
+    const char* name;
+    int slots;
+    std::vector<Field> fields;
+};
+
+const std::vector<PlacementTable>& placement_tables() {
+    static const std::vector<PlacementTable> tables = {
+        {"block", T_BLOCK, {{"ta", ta}, {"tb", tb}, {"ttype", ttype}, {"txtype", txtype}}},
+        {"trap", T_TRAP,
+         {{"sa", sa}, {"sb", sb}, {"sc", sc}, {"sd", sd}, {"stype", stype}, {"sxtype", sxtype},
+          {"sgtype", sgtype}}},
+        {"lift", T_LIFT,
+         {{"sra", sra}, {"srb", srb}, {"src", src}, {"sre", sre}, {"srtype", srtype},
+          {"sracttype", sracttype}, {"srsp", srsp}}},
+        {"spawner", T_SPAWN, {{"ba", ba}, {"bb", bb}, {"btype", btype}, {"bxtype", bxtype}}},
+        {"scenery", T_SCENERY, {{"na", na}, {"nb", nb}, {"ntype", ntype}}},
+    };
+    return tables;
+}
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (true) {
+        pos = line.find_first_not_of(" \t\r", pos);
+        if (pos == std::string_view::npos) break;
+        std::size_t end = line.find_first_of(" \t\r", pos);
+        if (end == std::string_view::npos) end = line.size();
+        words.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return words;
+}
+
+bool parse_int(std::string_view word, int& value) {
+    if (word.empty()) return false;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+// "first-last" or a single "column".
+bool parse_columns(std::string_view columns, int& first, int& last) {
+    const std::size_t dash = columns.find('-', 1);
+    if (dash == std::string_view::npos) return parse_int(columns, first) && parse_int(columns, last);
+    return parse_int(columns.substr(0, dash), first) && parse_int(columns.substr(dash + 1), last);
+}
+
+std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+// Parses one file line by line; the first mistake stops it.
+class SectionReader {
+  public:
+    SectionParse read(std::string_view text) {
+        int number = 0;
+        std::size_t pos = 0;
+        while (pos <= text.size() && result_.ok()) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string_view::npos) end = text.size();
+            ++number;
+            read_line(text.substr(pos, end - pos), number);
+            pos = end + 1;
+        }
+        if (!result_.ok()) result_.data = {};
+        return std::move(result_);
+    }
+
+  private:
+    SectionParse result_;
+    std::set<int> rows_seen_;
+    std::set<std::pair<const PlacementTable*, int>> slots_seen_;
+
+    void fail(int line, std::string reason) {
+        result_.error_line = line;
+        result_.error = std::move(reason);
+    }
+
+    void read_line(std::string_view line, int number) {
+        line = line.substr(0, line.find('#'));
+        std::vector<std::string_view> words = split_words(line);
+        if (words.empty()) return;
+        if (words[0] == "row") {
+            read_row(words, number);
+            return;
+        }
+        for (const PlacementTable& table : placement_tables())
+            if (words[0] == table.name) {
+                read_placement(table, words, number);
+                return;
+            }
+        fail(number, "unknown line kind " + quoted(words[0]) +
+                         " (expected row, block, trap, lift, spawner or scenery)");
+    }
+
+    void read_row(const std::vector<std::string_view>& words, int number) {
+        int row = 0;
+        if (words.size() < 2 || !parse_int(words[1], row)) {
+            fail(number, "row needs its number");
+            return;
+        }
+        if (row < 0 || row >= MAP_ROWS) {
+            fail(number, "row " + std::to_string(row) + " outside 0-16");
+            return;
+        }
+        if (!rows_seen_.insert(row).second) {
+            fail(number, "row " + std::to_string(row) + " listed twice");
+            return;
+        }
+        std::bitset<kLastColumn + 1> filled;
+        for (std::size_t w = 2; w < words.size() && result_.ok(); ++w)
+            read_run(row, words[w], filled, number);
+    }
+
+    void read_run(int row, std::string_view word, std::bitset<kLastColumn + 1>& filled, int number) {
+        const std::size_t colon = word.find(':');
+        if (colon == std::string_view::npos) {
+            fail(number, "run " + quoted(word) + " is not first-last:code or column:code");
+            return;
+        }
+        TileRun run{row, 0, 0, 0};
+        if (!parse_columns(word.substr(0, colon), run.first, run.last) ||
+            !parse_int(word.substr(colon + 1), run.code)) {
+            fail(number, "run " + quoted(word) + " is not first-last:code or column:code");
+            return;
+        }
+        check_and_add_run(run, word, filled, number);
+    }
+
+    void check_and_add_run(const TileRun& run, std::string_view word,
+                           std::bitset<kLastColumn + 1>& filled, int number) {
+        if (run.first < 0 || run.last > kLastColumn) {
+            fail(number, "run " + quoted(word) + " reaches outside columns 0-1000");
+            return;
+        }
+        if (run.first > run.last) {
+            fail(number, "run " + quoted(word) + " ends before it starts");
+            return;
+        }
+        if (run.code < 1 || run.code > kMaxCode) {
+            fail(number, "run " + quoted(word) + " has a code outside 1-255");
+            return;
+        }
+        for (int column = run.first; column <= run.last; ++column) {
+            if (filled[column]) {
+                fail(number, "run " + quoted(word) + " overlaps column " + std::to_string(column));
+                return;
+            }
+            filled[column] = true;
+        }
+        result_.data.runs.push_back(run);
+    }
+
+    void read_placement(const PlacementTable& table, const std::vector<std::string_view>& words,
+                        int number) {
+        int slot = 0;
+        if (words.size() < 2 || !parse_int(words[1], slot)) {
+            fail(number, std::string(table.name) + " needs its slot number");
+            return;
+        }
+        if (slot < 0 || slot >= table.slots) {
+            fail(number, std::string(table.name) + " slot " + std::to_string(slot) + " outside 0-" +
+                             std::to_string(table.slots - 1));
+            return;
+        }
+        if (!slots_seen_.insert({&table, slot}).second) {
+            fail(number, std::string(table.name) + " slot " + std::to_string(slot) + " placed twice");
+            return;
+        }
+        if (words.size() == 2) {
+            fail(number, std::string(table.name) + " " + std::to_string(slot) + " sets no field");
+            return;
+        }
+        std::set<std::string_view> named;
+        for (std::size_t w = 2; w < words.size() && result_.ok(); ++w)
+            read_field(table, slot, words[w], named, number);
+    }
+
+    void read_field(const PlacementTable& table, int slot, std::string_view word,
+                    std::set<std::string_view>& named, int number) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos) {
+            fail(number, "field " + quoted(word) + " is not name=value");
+            return;
+        }
+        const std::string_view name = word.substr(0, equals);
+        const Field* field = nullptr;
+        for (const Field& candidate : table.fields)
+            if (name == candidate.name) field = &candidate;
+        int value = 0;
+        if (!field)
+            fail(number, std::string(table.name) + " has no field " + quoted(name));
+        else if (!named.insert(name).second)
+            fail(number, "field " + quoted(name) + " named twice");
+        else if (!parse_int(word.substr(equals + 1), value))
+            fail(number, "field " + quoted(name) + " needs a whole number, not " +
+                             quoted(word.substr(equals + 1)));
+        else
+            result_.data.writes.push_back({field->array, slot, value});
+    }
+};
+
+} // namespace
+
+SectionParse parse_section(std::string_view text) { return SectionReader().read(text); }
+
+std::string describe_parse_error(std::string_view section, const SectionParse& parse) {
+    return "data/stages/" + std::string(section) + ".txt:" + std::to_string(parse.error_line) +
+           ": " + parse.error;
+}
+
+const SectionData* embedded_section(std::string_view section) {
+    // Sections by file name; a malformed file maps to null.
+    static const std::map<std::string, SectionParse, std::less<>> sections = [] {
+        std::map<std::string, SectionParse, std::less<>> parsed;
+        for (const StageFile* file = stage_files; file->section; ++file)
+            parsed.emplace(file->section,
+                           parse_section({reinterpret_cast<const char*>(file->text), file->size}));
+        return parsed;
+    }();
+    auto found = sections.find(section);
+    if (found == sections.end() || !found->second.ok()) return nullptr;
+    return &found->second.data;
+}
+
+void write_section_map(const SectionData& section) {
+    std::memset(stagedate, 0, sizeof stagedate);
+    for (const TileRun& run : section.runs)
+        for (int column = run.first; column <= run.last; ++column)
+            stagedate[run.row][column] = run.code;
+}
+
+void place_section_objects(const SectionData& section) {
+    for (const FieldWrite& write : section.writes) write.table_field[write.slot] = write.value;
+}

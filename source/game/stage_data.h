@@ -1,0 +1,49 @@
+// Stage section files: the text form of a section's tile map and placed
+// objects (data/stages/W-S-C.txt, format in data/stages/README.md), read
+// into the in-memory form the catalogue writes into the world.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cells first..last of one map row hold one tile code.
+struct TileRun {
+    int row;
+    int first;
+    int last;
+    int code;
+};
+
+// One field of one placed object: table_field[slot] = value.
+struct FieldWrite {
+    int* table_field;
+    int slot;
+    int value;
+};
+
+struct SectionData {
+    std::vector<TileRun> runs;
+    std::vector<FieldWrite> writes;
+};
+
+struct SectionParse {
+    SectionData data;
+    int error_line = 0;   // 1-based; 0 when the text is well formed
+    std::string error;    // the reason, empty when well formed
+    bool ok() const { return error_line == 0; }
+};
+
+SectionParse parse_section(std::string_view text);
+
+// "data/stages/1-1-0.txt:12: reason"
+std::string describe_parse_error(std::string_view section, const SectionParse& parse);
+
+// The embedded section of that name ("W-S-C"), parsed on first use; null
+// when no file has that name or the file is malformed.
+const SectionData* embedded_section(std::string_view section);
+
+// The whole map (every cell, zeros included) into stagedate.
+void write_section_map(const SectionData& section);
+// The placed objects into their slots.
+void place_section_objects(const SectionData& section);
