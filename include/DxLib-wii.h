@@ -1,0 +1,43 @@
+// The small immediate-mode game library the game is written against:
+// drawing by sprite handle and pixel position, pads, sounds by id, GetRand.
+// Coordinates are play-area pixels unless a call says otherwise.
+#pragma once
+
+#include <cstdint>
+
+struct GRRLIB_texImg;
+using u32 = std::uint32_t;
+
+extern int x_offset; // play area's position in the 640x480 frame
+extern int y_offset;
+
+// Drawing (the frame being built).
+u32 GetColor(int red, int green, int blue);
+void drawimage(GRRLIB_texImg* mx, int a, int b);
+int DrawRotaGraph(int x, int y, double ExRate, double Angle, GRRLIB_texImg* GrHandle, int TransFlag);
+void DrawBox(int a, int b, int ac, int bd, u32 color, int filled);
+void DrawLine(int a, int b, int c, int d, u32 color);
+void DrawOval(int x, int y, int rx, int ry, u32 Color, int FillFlag);
+void DrawString(int x, int y, const char* String, u32 Color);
+int DrawFormatString(int x, int y, u32 Color, const char* FormatString, ...)
+    __attribute__((format(printf, 4, 5)));
+void my_callback(); // the black border mask outside the play area
+void SetFontSize(int size);
+void SetFontThickness(int thickness);
+int ChangeFontType(int FontType);
+int ClearDrawScreen();
+GRRLIB_texImg* DerivationGraph(int SrcX, int SrcY, int Width, int Height, GRRLIB_texImg* SrcGraphHandle);
+
+// Services.
+int GetRand(int i); // 0 ... i inclusive
+void DxLib_End();   // ends the program with status 0
+
+// Pads.
+int CheckHitKey(int key); // there is no keyboard test: always 0
+void WaitKey();           // until a button is newly pressed on either pad
+
+// Sounds by id.
+int PlaySoundMem(int SoundHandle, int PlayType);
+int StopSoundMem(int idx);
+int CheckSoundMem(int idx);
+int ChangeVolumeSoundMem(int vol, int a);

@@ -1,0 +1,42 @@
+// The passes of one stage update and the world drawing, in frame order.
+// Each lives in the subsystem file named beside it (source/game/).
+#pragma once
+
+#include <cstdint>
+
+// One stage-play update (main.cpp), in this order:
+void stage_start();   // stages.cpp: build the section when zxon = 0
+void player_step();   // player.cpp: input, walking, jumping, motion, bounds
+void block_pass();    // blocks.cpp: the hero against blocks, block reactions
+void trap_pass();     // traps.cpp
+void lift_pass();     // lifts.cpp
+void effect_pass();   // effects.cpp
+void spawner_pass();  // spawners.cpp
+void enemy_pass();    // enemies.cpp
+void camera_step();   // camera.cpp
+
+// Drawing of stage play (render_world.cpp): the world layers, then the
+// overlays of play (speech bubbles, hint box, banner, screen cover).
+std::uint32_t stage_background_color(); // the fill under the current screen
+void draw_world();
+void draw_stage_overlays();
+
+// The other screens: update and drawing (screens.cpp).
+void title_update();
+void intro_update();
+void ending_update();
+void draw_title();
+void draw_intro();
+void draw_staff_roll();
+
+// Stage construction (stages.cpp).
+void stagecls(); // empties the world for a new section
+void stage();    // builds the section from the tile map
+void stagep();   // the section's catalogue entry: map, limits, placements
+
+// Creation routines: each writes the slot its table's counter names.
+void tyobi(int x, int y, int type); // a block at pixel (x, y) (blocks.cpp)
+void brockbreak(int t);             // parks block t (blocks.cpp)
+void ayobi(int xa, int xb, int xc, int xd, int xnotm, int xtype, int xxtype); // an enemy (spawners.cpp)
+void eyobi(int xa, int xb, int xc, int xd, int xe, int xf, int xnobia, int xnobib, int xgtype,
+           int xtm); // an effect (effects.cpp)

@@ -1,0 +1,33 @@
+// The command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Shot {
+    long frame = 0; // 1-based presented frame
+    std::string path;
+};
+
+struct Options {
+    bool headless = false;
+    std::string input;       // input script to read
+    std::string record;      // input script to write
+    long updates = -1;       // end after this many updates; -1 never
+    bool has_stage = false;  // --stage W-S-C given
+    int world = 0, stage = 0, section = 0;
+    std::string dump_state;
+    bool dump_tables = false;
+    std::vector<Shot> shots;
+    std::string audio_out;
+    int scale = 0;
+    bool fullscreen = false;
+    bool mute = false;
+    bool help = false;
+    bool version = false;
+};
+
+// On a bad command line returns false with a message naming the option.
+bool parse_options(int argc, const char* const* argv, Options& options, std::string& error);
+
+extern const char* const kUsage;

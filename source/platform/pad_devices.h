@@ -1,0 +1,13 @@
+// The real input devices behind the pads in the window backend: the keyboard
+// stands in for the Wii Remote held sideways, game controllers for the
+// GameCube controller. Internal to the platform.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+void pad_devices_open();                       // by platform_open (window)
+void pad_devices_event(const SDL_Event& event); // by platform_pump_events
+std::uint32_t pad_devices_wii_held();          // by WPAD_ScanPads
+std::uint16_t pad_devices_gc_held();           // by PAD_ScanPads

@@ -1,0 +1,127 @@
+// The pad drivers. A scan is one PAD_ScanPads plus one WPAD_ScanPads; the
+// n-th scan of each pad reads the n-th scan of the script, whichever of the
+// two the caller scans first.
+#include "pads.h"
+
+#include <utility>
+
+#include "pad_devices.h"
+#include "pads_script.h"
+#include "platform.h"
+
+namespace {
+struct Pad {
+    std::uint32_t held = 0, down = 0;
+    long scans = 0;
+    std::size_t run = 0; // script position of the next scan
+    long used = 0;       // scans already taken from that run
+};
+Pad gc_pad, wii_pad;
+
+bool scripted = false;
+std::vector<PadRun> script;
+
+bool recording = false;
+std::vector<PadRun> recorded; // one entry per scan while recording
+
+// The held masks of the pad's next scripted scan; nothing after the end.
+const PadRun* next_script_scan(Pad& pad) {
+    while (pad.run < script.size() && pad.used >= script[pad.run].count) {
+        ++pad.run;
+        pad.used = 0;
+    }
+    if (pad.run >= script.size()) return nullptr;
+    ++pad.used;
+    return &script[pad.run];
+}
+
+PadRun& recorded_scan(long index) {
+    if (recorded.size() <= std::size_t(index)) recorded.resize(index + 1, PadRun{1, 0, 0});
+    return recorded[index];
+}
+
+void take_snapshot(Pad& pad, std::uint32_t held) {
+    pad.down = held & ~pad.held;
+    pad.held = held;
+    ++pad.scans;
+}
+
+bool script_ended(const Pad& pad) {
+    std::size_t run = pad.run;
+    long used = pad.used;
+    while (run < script.size() && used >= script[run].count) {
+        ++run;
+        used = 0;
+    }
+    return run >= script.size();
+}
+}  // namespace
+
+void WPAD_Init() {}
+void PAD_Init() {}
+
+void PAD_ScanPads() {
+    platform_pump_events();
+    std::uint16_t held = 0;
+    if (scripted) {
+        if (const PadRun* r = next_script_scan(gc_pad)) held = r->gc;
+    } else {
+        held = pad_devices_gc_held();
+    }
+    if (recording) recorded_scan(gc_pad.scans).gc = held;
+    take_snapshot(gc_pad, held);
+}
+
+void WPAD_ScanPads() {
+    platform_pump_events();
+    std::uint32_t held = 0;
+    if (scripted) {
+        if (const PadRun* r = next_script_scan(wii_pad)) held = r->wii;
+    } else {
+        held = pad_devices_wii_held();
+    }
+    if (recording) recorded_scan(wii_pad.scans).wii = held;
+    take_snapshot(wii_pad, held);
+}
+
+std::uint32_t WPAD_ButtonsHeld(int chan) { return chan == 0 ? wii_pad.held : 0; }
+std::uint32_t WPAD_ButtonsDown(int chan) { return chan == 0 ? wii_pad.down : 0; }
+std::uint16_t PAD_ButtonsHeld(int chan) { return chan == 0 ? std::uint16_t(gc_pad.held) : 0; }
+std::uint16_t PAD_ButtonsDown(int chan) { return chan == 0 ? std::uint16_t(gc_pad.down) : 0; }
+
+void pads_use_script(std::vector<PadRun> runs) {
+    script = std::move(runs);
+    scripted = true;
+    gc_pad.run = wii_pad.run = 0;
+    gc_pad.used = wii_pad.used = 0;
+}
+
+bool pads_script_exhausted() {
+    return scripted && script_ended(gc_pad) && script_ended(wii_pad);
+}
+
+void pads_start_recording() {
+    recording = true;
+    recorded.clear();
+    gc_pad.scans = wii_pad.scans = 0;
+}
+
+std::vector<PadRun> pads_recording() {
+    std::vector<PadRun> runs;
+    for (const PadRun& scan : recorded) {
+        if (!runs.empty() && runs.back().gc == scan.gc && runs.back().wii == scan.wii)
+            ++runs.back().count;
+        else
+            runs.push_back(PadRun{1, scan.gc, scan.wii});
+    }
+    return runs;
+}
+
+void pads_reset() {
+    gc_pad = Pad{};
+    wii_pad = Pad{};
+    scripted = false;
+    script.clear();
+    recording = false;
+    recorded.clear();
+}

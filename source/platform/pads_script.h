@@ -1,0 +1,25 @@
+// Scripted and recorded controller input: runs of scans with the buttons
+// held on each pad. Used by the driver (--input, --record) and by tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct PadRun {
+    long count = 0;          // consecutive scans
+    std::uint16_t gc = 0;    // GameCube buttons held
+    std::uint32_t wii = 0;   // Wii Remote buttons held
+    bool operator==(const PadRun&) const = default;
+};
+
+// From now on both pads read these runs instead of the devices; after the
+// last run nothing is held. An empty script holds nothing at all.
+void pads_use_script(std::vector<PadRun> runs);
+bool pads_script_exhausted();
+
+// Every scan from now on is kept, to be written back as a script.
+void pads_start_recording();
+std::vector<PadRun> pads_recording(); // run-length encoded
+
+// Back to start-up: devices, no script, no recording, nothing held (tests).
+void pads_reset();

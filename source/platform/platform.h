@@ -1,0 +1,44 @@
+// The platform's two backends, chosen once at start-up by the driver:
+// "window" (an SDL window, the audio device, keyboard and game controllers)
+// and "headless" (no window and no device; frames stay in memory, the mixer
+// follows the present clock, the pads are fed by an input script).
+// The game above cannot tell them apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct PlatformConfig {
+    bool headless = false;
+    int scale = 0;          // window scale factor; 0 picks the largest that fits
+    bool fullscreen = false;
+    bool mute = false;      // no audio device at all
+};
+
+// Called by the driver before the game starts. On failure (no display, for
+// example) returns false with a one-line reason.
+bool platform_open(const PlatformConfig& config, std::string& error);
+const PlatformConfig& platform_config();
+
+// Called by GRRLIB_Render once the frame is complete: shows it in the window
+// (scaled, letterboxed) and keeps the 60 Hz present clock; headless returns at once.
+void platform_show_frame(const std::uint32_t* frame);
+
+// Called after each present, with the frame and its 1-based number: the
+// driver's shots and the headless mixer hang off it.
+using PresentHook = void (*)(const std::uint32_t* frame, long number);
+void platform_add_present_hook(PresentHook hook);
+long platform_frames_presented();
+
+// Pumps window events (closing the window ends the program with status 0;
+// F11 and Alt+Enter toggle fullscreen). Called by every scan and present.
+void platform_pump_events();
+
+// Called by each loop of a screen that waits for a button, after its scan:
+// presents nothing itself, but keeps the loop at the present clock; headless,
+// with the input script used up, nothing can ever be pressed, so the run
+// ends with status 3.
+void platform_wait_for_button_tick();
+
+// Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
+bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);

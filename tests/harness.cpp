@@ -1,0 +1,80 @@
+#include "harness.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "asnd.h"
+#include "grrlib.h"
+#include "input_script.h"
+#include "loadg.h"
+#include "main.h"
+#include "pads.h"
+#include "pads_script.h"
+#include "platform.h"
+#include "system.h"
+
+namespace harness {
+namespace {
+bool booted = false;
+std::vector<std::uint32_t> last_frame(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
+
+void keep_frame(const std::uint32_t* pixels, long) {
+    last_frame.assign(pixels, pixels + last_frame.size());
+}
+}  // namespace
+
+void boot() {
+    if (booted) return;
+    booted = true;
+    PlatformConfig config;
+    config.headless = true;
+    std::string error;
+    if (!platform_open(config, error)) {
+        std::fprintf(stderr, "harness: %s\n", error.c_str());
+        std::abort();
+    }
+    platform_add_present_hook(keep_frame);
+    pads_use_script({});
+    game_boot(false);
+}
+
+void reset() {
+    boot();
+    world_reset_to_start();
+    pads_reset();
+    pads_use_script({});
+    platform_rand_reset();
+}
+
+void play_section(int world, int stage, int section) {
+    sta = world;
+    stb = stage;
+    stc = section;
+    main_ = 1;
+    zxon = 0;
+    nokori = 2;
+    tyuukan = 0;
+}
+
+void feed(const std::string& script) {
+    std::vector<PadRun> runs;
+    ScriptError e;
+    if (!parse_input_script(script, runs, e)) {
+        std::fprintf(stderr, "harness: bad script line %d token '%s': %s\n", e.line, e.token.c_str(),
+                     e.reason.c_str());
+        std::abort();
+    }
+    pads_use_script(runs);
+}
+
+void updates(int n) {
+    for (int i = 0; i < n; ++i) Mainprogram();
+}
+
+const std::uint32_t* frame() { return last_frame.data(); }
+
+std::uint32_t pixel(int x, int y) { return last_frame[std::size_t(y) * GRRLIB_FRAME_W + x]; }
+
+}  // namespace harness
