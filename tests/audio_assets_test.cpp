@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +36,8 @@ struct EffectAsset {
     const char* file;
     std::size_t catalogueBytes;
 };
+
+void PrintTo(const EffectAsset& asset, std::ostream* os) { *os << asset.file; }
 
 const EffectAsset effects[] = {
     {"jump.raw", 27648}, {"brokbreak.raw", 32256}, {"coin.raw", 42624}, {"humi.raw", 20736},
@@ -87,6 +90,8 @@ struct MusicAsset {
     double seconds;
     bool looped;
 };
+
+void PrintTo(const MusicAsset& asset, std::ostream* os) { *os << asset.file; }
 
 const MusicAsset music[] = {
     {"field.ogg", 2, 44100, 39.3, true}, {"dungeon.ogg", 2, 44100, 38.1, true},
@@ -199,12 +204,15 @@ TEST_P(MusicFile, LoopsWithoutASeamOrEndsInADecay) {
     for (int c = 0; c < channels; ++c) {
         const std::vector<int> samples = channelOf(all, c, channels);
         ASSERT_GT(samples.size(), static_cast<std::size_t>(rate));
+        const auto tail = samples.end() - rate / 20;
+        const double tailToWhole = rms(tail, samples.end()) / rms(samples.begin(), samples.end());
         if (GetParam().looped) {
             EXPECT_LE(std::abs(samples.back() - samples.front()), typicalLargeStep(samples)) << "channel " << c;
+            // Still playing at the end rather than fading out: the loop runs straight on.
+            EXPECT_GT(tailToWhole, 0.1) << "channel " << c;
         } else {
             // The last twentieth of a second is at least 30 dB below the piece as a whole.
-            const auto tail = samples.end() - rate / 20;
-            EXPECT_LT(rms(tail, samples.end()), rms(samples.begin(), samples.end()) * 0.0316) << "channel " << c;
+            EXPECT_LT(tailToWhole, 0.0316) << "channel " << c;
             EXPECT_LT(std::abs(samples.back()), 100);
         }
     }
