@@ -3,6 +3,7 @@
 #include "lines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <sstream>

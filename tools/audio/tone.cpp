@@ -1,6 +1,7 @@
 #include "tone.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -33,6 +34,8 @@ double polyBlep(double t, double dt) {
     }
     return 0.0;
 }
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 double onePoleCoefficient(double cutoff, double rate) {
     return 1.0 - std::exp(-twoPi * cutoff / rate);
@@ -250,7 +253,7 @@ double noteFrequency(const std::string& name) {
     int semitone = semitoneOf[name[0] - 'a'];
     std::size_t at = 1;
     if (name[at] == '#' || (name[at] == 'b' && name.size() > 2)) semitone += name[at++] == '#' ? 1 : -1;
-    if (at >= name.size() || !std::all_of(name.begin() + static_cast<long>(at), name.end(), ::isdigit)) return -1.0;
+    if (at >= name.size() || !std::all_of(name.begin() + static_cast<long>(at), name.end(), isDigit)) return -1.0;
     const int midi = 12 * (std::stoi(name.substr(at)) + 1) + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
