@@ -165,6 +165,27 @@ TEST(TilePass, LiftCounterPastTheTableStartsOver) {
     EXPECT_EQ(srco, 1);
 }
 
+TEST(TilePass, FullTablesStartOverAtSlot0) {
+    struct Full {
+        int code;
+        const int* x_field;
+        int slots;
+        const int* counter;
+    };
+    const Full cases[] = {{40, sa, T_TRAP, &vek}, {50, ba, T_SPAWN, &bco},
+                          {80, na, T_SCENERY, &nco}, {20, sra, T_LIFT, &srco}};
+    for (const Full& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        empty_world();
+        // One more than the table holds, one per column, so slot 0 is taken twice.
+        for (int j = 0; j <= c.slots; ++j) stagedate[4][j] = c.code;
+        build_current_map();
+        EXPECT_EQ(c.x_field[0], cell_x(c.slots));
+        EXPECT_EQ(c.x_field[c.slots - 1], cell_x(c.slots - 1));
+        EXPECT_EQ(*c.counter, 1);
+    }
+}
+
 int cells_with(bool (*is_kind)(int)) {
     int n = 0;
     for (auto& row : stagedate)
