@@ -18,6 +18,6 @@ int mem_open(const void* buffer, int len); // a descriptor, or -1 with every slo
 std::size_t f_read(void* destination, std::size_t size, std::size_t count, void* fd);
 // whence 0 start, 1 current, 2 end, 3 ignored. 0, or -1 when the target lies
 // outside the stream (the position then stops at the nearer edge).
-int f_seek(void* fd, long long offset, int whence);
+int f_seek(void* fd, std::int64_t offset, int whence);
 int f_close(void* fd);
 long f_tell(void* fd);

@@ -7,7 +7,15 @@
 
 #include <cstdint>
 
-void pad_devices_open();                       // by platform_open (window)
+void pad_devices_open();                        // by platform_open (window)
 void pad_devices_event(const SDL_Event& event); // by platform_pump_events
-std::uint32_t pad_devices_wii_held();          // by WPAD_ScanPads
-std::uint16_t pad_devices_gc_held();           // by PAD_ScanPads
+std::uint32_t pad_devices_wii_held();           // by WPAD_ScanPads
+std::uint16_t pad_devices_gc_held();            // by PAD_ScanPads
+
+// The mappings themselves, from a snapshot of a device (tests).
+std::uint32_t wii_bits_from_keys(const Uint8* keys, bool alt_held);
+struct ControllerSnapshot {
+    bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
+    int left_x = 0, left_y = 0; // -32768 ... 32767, y grows downwards
+};
+std::uint16_t gc_bits_from_controller(const ControllerSnapshot& controller);
