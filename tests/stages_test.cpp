@@ -377,6 +377,40 @@ TEST(Catalogue, WayBackFromTheSkyRoomTurnsIntoSection0) {
     EXPECT_EQ(stc, 0);
 }
 
+TEST(Catalogue, EntryRulesAndParameters) {
+    struct RuleCase {
+        int w, s, c, stagepoint_before;
+        int ma, mb, stc, stagepoint, tyuukan, color, music, scroll;
+    };
+    constexpr int kStart = 111; // the position the stage start set
+    const RuleCase cases[] = {
+        {1, 3, 0, 0, kStart, kStart, 0, 0, 2, 1, 100, 390000},
+        {1, 3, 0, 1, 4500, -3000, 0, 0, 0, 1, 100, 390000},
+        {1, 3, 1, 0, 6000, 6000, 0, 0, 2, 2, 103, 0},
+        {1, 3, 5, 0, 3000, 33000, 5, 1, 2, 3, 104, 0},
+        {2, 4, 0, 0, 7500, 12000, 0, 0, 2, 4, 105, 60900},
+        {2, 4, 10, 0, 19500, 33000, 0, 0, 2, 4, 105, 60900},
+        {2, 4, 12, 0, 19500, 33000, 0, 0, 2, 4, 105, 60900},
+        {1, 2, 1, 0, 6000, 3000, 1, 0, 2, 2, 103, 408000},
+    };
+    const SectionData nothing_placed;
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "-" + std::to_string(c.s) + "-" + std::to_string(c.c));
+        empty_world();
+        for (int i = 0; i < 150; ++i) oto[i] = i;
+        sta = c.w, stb = c.s, stc = c.c, stagepoint = c.stagepoint_before;
+        ma = mb = kStart, tyuukan = 2, stagecolor = 1, oto[0] = 100;
+        const CatalogueEntry* entry = first_match(c.w, c.s, c.c);
+        ASSERT_NE(entry, nullptr);
+        build_entry(*entry, nothing_placed);
+        const int actual[] = {ma, mb, stc, stagepoint, tyuukan, stagecolor, oto[0], scrollx};
+        const int expected[] = {c.ma, c.mb, c.stc, c.stagepoint, c.tyuukan, c.color, c.music, c.scroll};
+        for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
+        EXPECT_EQ(tco, entry->tco);
+        EXPECT_EQ(bco, entry->bco);
+    }
+}
+
 TEST(StageStart, SetsTheDefaultsBuildsTheSectionAndChoosesTheFieldMusic) {
     harness::reset();
     harness::play_section(1, 1, 0);

@@ -87,17 +87,19 @@ void run_entry(const CatalogueEntry& entry) {
         return;
     }
     // A section whose file is missing or malformed builds nothing at all.
-    const SectionData* section = embedded_section(entry.file);
-    if (!section) return;
-    const int selected_section = stc;
-    write_section_map(*section);
-    apply_parameters(entry);
-    place_section_objects(*section);
-    apply_counters(entry);
-    apply_rule(entry, selected_section);
+    if (const SectionData* section = embedded_section(entry.file)) build_entry(entry, *section);
 }
 
 } // namespace
+
+void build_entry(const CatalogueEntry& entry, const SectionData& section) {
+    const int selected_section = stc;
+    write_section_map(section);
+    apply_parameters(entry);
+    place_section_objects(section);
+    apply_counters(entry);
+    apply_rule(entry, selected_section);
+}
 
 std::span<const CatalogueEntry> catalogue_entries() { return kCatalogue; }
 

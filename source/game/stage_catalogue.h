@@ -5,6 +5,8 @@
 
 #include <span>
 
+struct SectionData;
+
 // What an entry does beyond writing its section.
 enum class EntryRule {
     none,
@@ -34,3 +36,6 @@ struct CatalogueEntry {
 std::span<const CatalogueEntry> catalogue_entries();
 
 bool entry_matches(const CatalogueEntry& entry, int world, int stage, int section);
+
+// Writes the entry's section, parameters, counters and rule into the world.
+void build_entry(const CatalogueEntry& entry, const SectionData& section);
