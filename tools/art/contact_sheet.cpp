@@ -1,4 +1,4 @@
-// contact_sheet DATA_DIR OUTPUT.png [FAMILY]: every sprite of the sprite table,
+// pratfall_contact_sheet DATA_DIR OUTPUT.png [FAMILY]: every sprite of the sprite table,
 // enlarged 3x on the sky and on the dark ground, with 1x copies, labelled with
 // its index and family, then the font and both logos. For reviewing the art;
 // FAMILY (0-5, or "sheets") keeps one family or only the whole sheets.
@@ -90,14 +90,14 @@ int flow(const std::vector<Tile>& tiles, Image* page, const Image& font) {
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: contact_sheet DATA_DIR OUTPUT.png [FAMILY]\n");
+        std::fprintf(stderr, "usage: pratfall_contact_sheet DATA_DIR OUTPUT.png [FAMILY]\n");
         return 2;
     }
     const std::string data_dir = argv[1];
     std::array<Image, sheet_count> sheets;
     for (const SheetInfo& info : sheet_infos)
         if (!read_png(data_dir + "/" + info.file, sheets[std::size_t(info.sheet)])) {
-            std::fprintf(stderr, "contact_sheet: cannot read %s/%s\n", data_dir.c_str(), info.file);
+            std::fprintf(stderr, "pratfall_contact_sheet: cannot read %s/%s\n", data_dir.c_str(), info.file);
             return 1;
         }
     const std::string family = argc == 4 ? argv[3] : "";
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     Image page(page_width, flow(tiles, nullptr, font), paper);
     flow(tiles, &page, font);
     if (!write_png(argv[2], page, false)) {
-        std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "pratfall_contact_sheet: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -93,12 +93,13 @@ void muscular_cat(Canvas& c, bool hero_face) {
         l.ellipse(w * 0.32, h * 0.955, w * 0.16, h * 0.045, 'w');
         l.ellipse(w * 0.68, h * 0.955, w * 0.16, h * 0.045, 'w');
     });
-    c.part([&](Canvas& l) {  // arms, thick at the biceps
-        l.ellipse(w * 0.13, torso_top + h * 0.13, w * 0.13, h * 0.12, 'w');
-        l.ellipse(w * 0.87, torso_top + h * 0.13, w * 0.13, h * 0.12, 'w');
-        l.ellipse(w * 0.11, torso_top + h * 0.32, w * 0.1, h * 0.1, 'w');
-        l.ellipse(w * 0.89, torso_top + h * 0.32, w * 0.1, h * 0.1, 'w');
-    });
+    for (double side : {0.0, 1.0})
+        c.part([&](Canvas& l) {  // arm: shoulder ball, thick upper arm, fist
+            auto x = [&](double f) { return side ? w * (1 - f) : w * f; };
+            l.ellipse(x(0.15), torso_top + h * 0.07, w * 0.13, h * 0.08, 'w');
+            l.stroke({x(0.13), torso_top + h * 0.1}, {x(0.11), torso_top + h * 0.33}, w * 0.095, 'w');
+            l.ellipse(x(0.11), torso_top + h * 0.37, w * 0.1, h * 0.06, 'w');
+        });
     c.part([&](Canvas& l) {  // chest and belly
         l.polygon({{w * 0.15, torso_top}, {w * 0.85, torso_top}, {w * 0.72, h * 0.74}, {w * 0.28, h * 0.74}}, 'w');
         l.ellipse(w * 0.5, torso_top + 2, w * 0.36, h * 0.06, 'w');

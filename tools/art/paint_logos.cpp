@@ -70,20 +70,27 @@ Image paint_title_logo(const ArtSources& sources) {
     return logo;
 }
 
+// Shown on the white start-up screen, so its ground is that same white.
 Image paint_startup_logo(const ArtSources& sources) {
-    Image logo = opaque_sheet(Sheet::vek_logo, sources.palette['k']);
+    Image logo = opaque_sheet(Sheet::vek_logo, Rgba{255, 255, 255, 255});
     Canvas c(logo, 0, 0, logo.width, logo.height, sources.palette);
-    c.ellipse(42, 48, 32, 32, 'o');
-    c.ellipse(42, 48, 28, 28, 'y');
-    c.polygon({{22, 46}, {25, 24}, {36, 34}}, 'w');
-    c.polygon({{48, 34}, {59, 24}, {62, 46}}, 'w');
-    c.ellipse(42, 52, 20, 16, 'w');
+    c.ellipse(42, 48, 33, 33, 'k');
+    c.ellipse(42, 48, 31, 31, 'o');
+    c.ellipse(42, 48, 27, 27, 'y');
+    c.part([](Canvas& l) {
+        l.polygon({{22, 48}, {25, 24}, {37, 35}}, 'w');
+        l.polygon({{47, 35}, {59, 24}, {62, 48}}, 'w');
+        l.ellipse(42, 52, 20, 16, 'w');
+    });
+    c.polygon({{26, 38}, {27, 29}, {33, 35}}, 'q');
+    c.polygon({{51, 35}, {57, 29}, {58, 38}}, 'q');
     c.rect(34, 46, 3, 6, 'k');
     c.rect(47, 46, 3, 6, 'k');
-    c.rect(41, 57, 3, 2, 'q');
+    c.rect(41, 56, 3, 2, 'q');
     const std::string name = "Pratfall";
-    draw_text(c, 87, 33, name, 3, 'K', sources);
-    draw_text(c, 85, 31, name, 3, 'w', sources);
-    c.rect(86, 76, text_width(name, 3), 2, 'o');
+    draw_text(c, 87, 33, name, 3, 'l', sources);
+    draw_text(c, 85, 31, name, 3, 'k', sources);
+    c.rect(86, 76, text_width(name, 3), 3, 'o');
+    c.rect(86, 79, text_width(name, 3), 1, 'O');
     return logo;
 }
