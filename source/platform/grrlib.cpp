@@ -32,6 +32,8 @@ std::uint8_t alpha(std::uint32_t c) { return c; }
 
 void set_draw_color(std::uint32_t c) {
     SDL_SetRenderDrawColor(renderer, red(c), green(c), blue(c), alpha(c));
+    // Blending an opaque colour gives the colour itself; copying is far cheaper.
+    SDL_SetRenderDrawBlendMode(renderer, alpha(c) == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // The renderer's copy of a texture, made (or remade after a cut-out) on use.

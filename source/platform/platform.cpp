@@ -150,7 +150,7 @@ void platform_show_frame(const std::uint32_t* frame) {
     SDL_Rect dst = letterbox();
     SDL_RenderCopy(window_renderer, window_frame, nullptr, &dst);
     SDL_RenderPresent(window_renderer);
-    wait_for_tick();
+    if (!config.unpaced) wait_for_tick();
 }
 
 void platform_pump_events() {

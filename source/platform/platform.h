@@ -13,6 +13,7 @@ struct PlatformConfig {
     int scale = 0;          // window scale factor; 0 picks the largest that fits
     bool fullscreen = false;
     bool mute = false;      // no audio device at all
+    bool unpaced = false;   // the window's presents never wait (benchmarks)
 };
 
 // Called by the driver before the game starts. On failure (no display, for
