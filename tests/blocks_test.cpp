@@ -2,6 +2,8 @@
 // the hidden ones that only a head can find.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "main.h"
 #include "open_field.h"
 
@@ -10,6 +12,12 @@ namespace {
 constexpr int kBlockX = 60, kBlockY = 240; // px, well above the floor
 constexpr int kBrick = 1, kCoinBlock = 2, kSpent = 3, kHiddenCoin = 7, kMultiCoin = 112;
 constexpr int kCoinPop = 0, kFragment = 1; // effect kinds
+
+int effects_of_kind(int kind) {
+    int n = 0;
+    for (int e = 0; e < eco; ++e) n += egtype[e] == kind;
+    return n;
+}
 
 class Blocks : public ::testing::Test {
 protected:
@@ -33,11 +41,6 @@ protected:
         harness::updates(1);
     }
 
-    static int effects_of_kind(int kind) {
-        int n = 0;
-        for (int e = 0; e < eco; ++e) n += egtype[e] == kind;
-        return n;
-    }
 };
 
 TEST_F(Blocks, BrickBreaksIntoFourFragmentsAndSendsTheHeroDown) {
@@ -104,6 +107,138 @@ TEST_F(Blocks, SideOfABlockStopsTheWalkingHero) {
     harness::updates(80);
     EXPECT_EQ(ma + mnobia, 15000);
     EXPECT_EQ(mc, 0);
+}
+
+enum class Approach { kFromBelow, kFromAbove };
+
+struct ReactionCase {
+    const char* name;
+    int kind, variant;
+    Approach approach;
+    void (*check)(int slot);
+};
+
+class BlockReaction : public Blocks, public ::testing::WithParamInterface<ReactionCase> {};
+
+TEST_P(BlockReaction, ReactsToTheHero) {
+    const ReactionCase& c = GetParam();
+    const int slot = place(c.kind);
+    txtype[slot] = c.variant;
+    aco = 0;
+    if (c.approach == Approach::kFromBelow) {
+        rise_into_block();
+    } else {
+        // Feet 3 px into the block's top after this update's move, still falling.
+        ma = kBlockX * 100;
+        mb = kBlockY * 100 - 3400;
+        md = 100;
+        mzimen = 0;
+        harness::updates(1);
+    }
+    c.check(slot);
+}
+
+constexpr int kTop = kBlockY * 100;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BlockReaction,
+    ::testing::Values(
+        ReactionCase{"hurting_block", 10, 0, Approach::kFromBelow,
+                     [](int) {
+                         EXPECT_EQ(mhp, 0);
+                         EXPECT_EQ(mmsgtype, 3);
+                         EXPECT_EQ(mmsgtm, 30);
+                     }},
+        ReactionCase{"enemy_block", 101, 0, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(ttype[slot], kSpent);
+                         EXPECT_EQ(aco, 1);
+                         EXPECT_EQ(atype[0], 0);
+                         EXPECT_EQ(aa[0], ta[slot]);
+                     }},
+        ReactionCase{"enemy_block_thrower", 101, 4, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(atype[0], 6);
+                         EXPECT_EQ(aa[0], ta[slot] - 400);
+                         EXPECT_EQ(ab[0], tb[slot] - 1600);
+                         EXPECT_EQ(abrocktm[0], 20);
+                     }},
+        ReactionCase{"enemy_block_empty_variant", 102, 7, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(ttype[slot], kSpent);
+                         EXPECT_EQ(aco, 0);
+                         EXPECT_EQ(abrocktm[0], 16);
+                     }},
+        ReactionCase{"hidden_generator_releases_at_once", 110, 0, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(ttype[slot], 111);
+                         EXPECT_EQ(aco, 1);
+                         harness::updates(16);
+                         EXPECT_EQ(aco, 2) << "then one every 16 updates";
+                     }},
+        ReactionCase{"switch_block_puts_a_coin_switch_on_top", 116, 0, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(ttype[slot], kSpent);
+                         EXPECT_EQ(ttype[slot + 1], 400);
+                         EXPECT_EQ(ta[slot + 1], ta[slot]);
+                         EXPECT_EQ(tb[slot + 1], tb[slot] - 2900);
+                     }},
+        ReactionCase{"message_block", 300, 5, Approach::kFromBelow,
+                     [](int) {
+                         EXPECT_EQ(tmsgtype, 1);
+                         EXPECT_EQ(tmsg, 5);
+                         EXPECT_EQ(tmsgy, 304);
+                     }},
+        ReactionCase{"dodging_block", 100, 1, Approach::kFromBelow,
+                     [](int slot) { EXPECT_EQ(ta[slot], kBlockX * 100 - 3000); }},
+        ReactionCase{"surprise_block_turns_crumbling", 114, 2, Approach::kFromBelow,
+                     [](int slot) {
+                         EXPECT_EQ(ttype[slot], 115);
+                         EXPECT_EQ(effects_of_kind(kCoinPop), 1);
+                     }},
+        ReactionCase{"plain_block_is_stood_on", 5, 0, Approach::kFromAbove,
+                     [](int) {
+                         EXPECT_EQ(mb, kTop - 3600 + 100);
+                         EXPECT_EQ(mzimen, 1);
+                     }},
+        ReactionCase{"spring", 117, 0, Approach::kFromAbove,
+                     [](int slot) {
+                         EXPECT_EQ(mtype, 2);
+                         EXPECT_EQ(md, -1500);
+                         EXPECT_EQ(txtype[slot], 1);
+                     }},
+        ReactionCase{"worn_spring", 117, 2, Approach::kFromAbove,
+                     [](int slot) {
+                         EXPECT_EQ(mtype, 0);
+                         EXPECT_EQ(md, -1600);
+                         EXPECT_EQ(txtype[slot], 3);
+                     }},
+        ReactionCase{"strong_spring", 120, 0, Approach::kFromAbove,
+                     [](int) {
+                         EXPECT_EQ(mtype, 3);
+                         EXPECT_EQ(md, -2400);
+                     }},
+        ReactionCase{"crumbling_block", 115, 0, Approach::kFromAbove,
+                     [](int slot) {
+                         EXPECT_EQ(ta[slot], -800000);
+                         EXPECT_EQ(mzimen, 0);
+                     }},
+        ReactionCase{"false_floor", 118, 0, Approach::kFromAbove,
+                     [](int) { EXPECT_EQ(mzimen, 0); }},
+        ReactionCase{"coin_switch_turns_every_slot_into_coins", 400, 0, Approach::kFromAbove,
+                     [](int) {
+                         for (int i = 0; i < T_BLOCK; ++i) ASSERT_EQ(ttype[i], 800) << i;
+                         EXPECT_EQ(md, 0);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Blocks, OnOffBlocksAllFollowTheSwitch) {
+    const int bumped = place(131);
+    tyobi(300, kBlockY, 131);
+    rise_into_block();
+    EXPECT_EQ(stageonoff, 1);
+    EXPECT_EQ(ttype[bumped], 130);
+    EXPECT_EQ(ttype[bumped + 1], 130) << "the other block shows the new state at once";
 }
 
 } // namespace
