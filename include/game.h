@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-// One stage-play update (main.cpp), in this order:
+// One stage-play update (main.cpp): builds the section when zxon = 0, then
+// runs the passes below in this order.
+void stage_update();
 void stage_start();   // stages.cpp: build the section when zxon = 0
 void player_step();   // player.cpp: input, walking, jumping, motion, bounds
 void block_pass();    // blocks.cpp: the hero against blocks, block reactions

@@ -15,6 +15,7 @@
 namespace {
 constexpr int kLogoFrames = 180;
 constexpr u32 kOpaqueWhite = 0xFFFFFFFF;
+}  // namespace
 
 void stage_update() {
     if (zxon == 0) stage_start();
@@ -27,7 +28,6 @@ void stage_update() {
     enemy_pass();
     camera_step();
 }
-}  // namespace
 
 void splash() {
     GRRLIB_texImg* logo = GRRLIB_LoadTexture(vek_logo_png, vek_logo_png_size);

@@ -55,34 +55,28 @@ bool script_ended(const Pad& pad) {
     }
     return run >= script.size();
 }
+
+// One snapshot of one pad: from the script when there is one, else from
+// the device; kept in the recording under the pad's own scan number.
+template <typename Mask>
+void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)()) {
+    platform_pump_events();
+    Mask held = 0;
+    if (scripted) {
+        if (const PadRun* r = next_script_scan(pad)) held = r->*field;
+    } else {
+        held = device_held();
+    }
+    if (recording) recorded_scan(pad.scans).*field = held;
+    take_snapshot(pad, held);
+}
 }  // namespace
 
 void WPAD_Init() {}
 void PAD_Init() {}
 
-void PAD_ScanPads() {
-    platform_pump_events();
-    std::uint16_t held = 0;
-    if (scripted) {
-        if (const PadRun* r = next_script_scan(gc_pad)) held = r->gc;
-    } else {
-        held = pad_devices_gc_held();
-    }
-    if (recording) recorded_scan(gc_pad.scans).gc = held;
-    take_snapshot(gc_pad, held);
-}
-
-void WPAD_ScanPads() {
-    platform_pump_events();
-    std::uint32_t held = 0;
-    if (scripted) {
-        if (const PadRun* r = next_script_scan(wii_pad)) held = r->wii;
-    } else {
-        held = pad_devices_wii_held();
-    }
-    if (recording) recorded_scan(wii_pad.scans).wii = held;
-    take_snapshot(wii_pad, held);
-}
+void PAD_ScanPads() { scan(gc_pad, &PadRun::gc, pad_devices_gc_held); }
+void WPAD_ScanPads() { scan(wii_pad, &PadRun::wii, pad_devices_wii_held); }
 
 std::uint32_t WPAD_ButtonsHeld(int chan) { return chan == 0 ? wii_pad.held : 0; }
 std::uint32_t WPAD_ButtonsDown(int chan) { return chan == 0 ? wii_pad.down : 0; }
