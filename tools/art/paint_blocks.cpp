@@ -5,12 +5,13 @@ namespace {
 
 struct Tones {
     char light, mid, dark;
+    bool glints = false;  // ice shines
 };
 
 constexpr Tones brown{'n', 'b', 'B'};
 constexpr Tones teal{'c', 't', 'T'};
 constexpr Tones grey{'l', 'g', 'G'};
-constexpr Tones ice{'i', 'j', 'J'};
+constexpr Tones ice{'i', 'j', 'J', true};
 
 void brick(Canvas& c, Tones t) {
     c.rect(0, 0, 32, 32, t.dark);
@@ -109,6 +110,13 @@ void cloud_block(Canvas& c) {
     c.dot(24, 18, 'q');
 }
 
+// Two short streaks of light across the top-left corner.
+void glint(Canvas& c) {
+    c.line(4, 11, 11, 4, 'w');
+    c.line(4, 16, 16, 4, 'w');
+    c.line(5, 16, 16, 5, 'i');
+}
+
 using BlockShape = void (*)(Canvas&, Tones);
 
 }  // namespace
@@ -123,7 +131,11 @@ void add_block_painters(PainterBook& book) {
         book[{base, 1}] = [square](Canvas& c, const ArtSources&) { c.rect(0, 0, 32, 32, square); };
         for (int t = 1; t <= 6; ++t)
             if (shapes[t - 1])
-                book[{base + t, 1}] = [tones, shape = shapes[t - 1]](Canvas& c, const ArtSources&) { shape(c, tones); };
+                book[{base + t, 1}] = [tones, shape = shapes[t - 1]](Canvas& c, const ArtSources&) {
+                    shape(c, tones);
+                    if (tones.glints)
+                        glint(c);
+                };
         book[{base + 2, 1}] = [](Canvas& c, const ArtSources& s) { question_block(c, s); };
         book[{base + 10, 1}] = [tones](Canvas& c, const ArtSources&) { spike(c, tones); };
     }

@@ -121,20 +121,21 @@ void flame(Canvas& c) {
 
 void spiked_frame(Canvas& c) {
     c.part([](Canvas& l) {
-        for (int i = 0; i < 4; ++i) {
-            const double p = 9 + i * 10;
-            l.polygon({{p - 4, 6}, {p, 0}, {p + 4, 6}}, 'l');
-            l.polygon({{p - 4, 42}, {p, 48}, {p + 4, 42}}, 'l');
-            l.polygon({{6, p - 4}, {0, p}, {6, p + 4}}, 'l');
-            l.polygon({{42, p - 4}, {48, p}, {42, p + 4}}, 'l');
+        for (int i = 0; i < 3; ++i) {
+            const double p = 10 + i * 14;
+            l.polygon({{p - 5, 9}, {p, 0}, {p + 5, 9}}, 'l');
+            l.polygon({{p - 5, 39}, {p, 48}, {p + 5, 39}}, 'l');
+            l.polygon({{9, p - 5}, {0, p}, {9, p + 5}}, 'l');
+            l.polygon({{39, p - 5}, {48, p}, {39, p + 5}}, 'l');
         }
     });
-    c.part([](Canvas& l) { l.rect(5, 5, 38, 38, 'm'); });
-    c.part([](Canvas& l) { l.rect(10, 10, 28, 28, 'M'); });
-    c.rect(6, 6, 36, 2, 'u');
-    c.part([](Canvas& l) { l.ellipse(24, 24, 11, 11, 'o'); });
-    c.ellipse(25.5, 25.5, 7.5, 7.5, 'O');
-    c.ellipse(23.5, 23.5, 7.5, 7.5, 'o');
+    c.part([](Canvas& l) { l.rect(6, 6, 36, 36, 'm'); });
+    c.rect(7, 7, 34, 2, 'u');
+    c.rect(7, 7, 2, 34, 'u');
+    c.part([](Canvas& l) { l.rect(11, 11, 26, 26, 'M'); });
+    c.part([](Canvas& l) { l.ellipse(24, 24, 10.5, 10.5, 'o'); });
+    c.ellipse(25.5, 25.5, 7, 7, 'O');
+    c.ellipse(23.5, 23.5, 7, 7, 'o');
     c.ellipse(20, 20, 2.5, 2, 'y');
 }
 

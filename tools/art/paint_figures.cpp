@@ -25,22 +25,28 @@ void robot(Canvas& c, bool arms_up) {
     c.rect(10, 38, w - 20, 1, 'G');
 }
 
+// A plain white person; the caped one wears a blue cape with a gold clasp.
 void figure(Canvas& c, bool cape) {
-    const int h = c.height();
+    const double h = c.height();
     if (cape)
-        c.part([&](Canvas& l) { l.polygon({{8, 14}, {28, 14}, {35, h - 4.0}, {1, h - 4.0}}, 'm'); });
-    c.part([&](Canvas& l) { l.rect(11, h - 12, 5, 12, 'w'); l.rect(20, h - 12, 5, 12, 'w'); });
-    c.part([&](Canvas& l) { l.stroke({10, 19}, {5, 31}, 2, 'w'); l.stroke({26, 19}, {31, 31}, 2, 'w'); });
-    c.part([&](Canvas& l) { l.rect(9, 15, 18, h - 25, 'w'); });
-    c.rect(10, h - 14, 16, 2, 'v');
+        c.part([&](Canvas& l) {
+            l.polygon({{9, 15}, {27, 15}, {35, h - 5}, {30, h - 3}, {18, h - 6}, {6, h - 3}, {1, h - 5}}, 'm');
+        });
+    c.part([&](Canvas& l) { l.rect(11, int(h) - 13, 6, 13, 'w'); l.rect(19, int(h) - 13, 6, 13, 'w'); });
+    c.part([&](Canvas& l) { l.stroke({10, 19}, {6, 32}, 2, 'w'); l.stroke({26, 19}, {30, 32}, 2, 'w'); });
+    c.part([&](Canvas& l) {
+        l.ellipse(18, 19, 9, 5, 'w');
+        l.polygon({{9, 18}, {27, 18}, {26, h - 11}, {10, h - 11}}, 'w');
+    });
+    c.rect(11, int(h) - 16, 14, 2, 'v');
     if (cape) {
-        c.part([](Canvas& l) { l.rect(8, 14, 20, 4, 'm'); });
-        c.rect(16, 15, 4, 2, 'y');
+        c.part([](Canvas& l) { l.rect(9, 14, 18, 4, 'm'); });
+        c.part([](Canvas& l) { l.rect(16, 14, 4, 4, 'y'); });
     }
     c.part([&](Canvas& l) { l.ellipse(18, 8, 8, 8, 'w'); });
-    c.rect(14, 6, 2, 4, 'k');
+    c.rect(13, 6, 2, 4, 'k');
     c.rect(20, 6, 2, 4, 'k');
-    c.rect(15, 12, 6, 1, 'k');
+    c.rect(15, 12, 5, 1, 'k');
 }
 
 void chicken_muscleman(Canvas& c) {

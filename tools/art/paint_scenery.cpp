@@ -114,8 +114,11 @@ void lava(Canvas& c) {
         c.ellipse(x, y, 3, 2, 'o');
         c.dot(x - 1, y - 1, 'y');
     }
-    for (int x = 0; x < 92; ++x)
-        c.rect(x, 30 + (x / 6) % 2, 1, 10, c.pixel(x, 30).a ? 'R' : '.');
+    // Deeper down the lava darkens, in a slow swell of its own.
+    for (int x = 1; x < 91; ++x) {
+        const int top = int(std::lround(30 + 2 * std::sin(x * M_PI / 9)));
+        c.rect(x, top, 1, 39 - top, 'R');
+    }
 }
 
 void midpoint_flag(Canvas& c) {
