@@ -1,0 +1,250 @@
+// The mixer: voice allocation, buffers and their queue, rate conversion,
+// volume, the present clock and the WAV file, read back from its output.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "asnd.h"
+#include "audio_mixer.h"
+#include "audio_out.h"
+#include "grrlib.h"
+#include "platform.h"
+#include "system.h"
+
+namespace {
+// Samples as the effects are stored: 16-bit big-endian.
+std::vector<unsigned char> big_endian(const std::vector<short>& samples) {
+    std::vector<unsigned char> bytes;
+    for (short s : samples) {
+        bytes.push_back(std::uint8_t(std::uint16_t(s) >> 8));
+        bytes.push_back(std::uint8_t(s));
+    }
+    return bytes;
+}
+std::vector<unsigned char> little_endian(const std::vector<short>& samples) {
+    std::vector<unsigned char> bytes;
+    for (short s : samples) {
+        bytes.push_back(std::uint8_t(s));
+        bytes.push_back(std::uint8_t(std::uint16_t(s) >> 8));
+    }
+    return bytes;
+}
+
+std::vector<short> ramp(int n, int from, int step) {
+    std::vector<short> v;
+    for (int i = 0; i < n; ++i) v.push_back(short(from + i * step));
+    return v;
+}
+
+std::vector<std::int16_t> render(int frames) {
+    std::vector<std::int16_t> out(std::size_t(frames) * 2);
+    mixer_render(out.data(), frames);
+    return out;
+}
+
+int start(int voice, const std::vector<unsigned char>& bytes, int rate = kMixerRate, int format = VOICE_MONO_16BIT,
+          int left = 255, int right = 255, ASNDVoiceCallback callback = nullptr) {
+    return ASND_SetVoice(voice, format, rate, 0, bytes.data(), int(bytes.size()), left, right, callback);
+}
+
+// Output frames until the voice falls idle.
+int frames_until_idle(int voice) {
+    int frames = 0;
+    while (ASND_StatusVoice(voice) != 0 && frames < 10 * kMixerRate) {
+        render(1);
+        ++frames;
+    }
+    return frames;
+}
+
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override { mixer_reset(); }
+};
+
+TEST_F(Mixer, FirstUnusedVoiceTriesEffectVoicesBeforeTheMusicVoice) {
+    struct Case {
+        std::set<int> busy;
+        int expected;
+    };
+    std::set<int> effects, all;
+    for (int v = 1; v < ASND_VOICES; ++v) effects.insert(v);
+    all = effects;
+    all.insert(0);
+    std::set<int> all_but_15 = effects;
+    all_but_15.erase(15);
+    const Case cases[] = {{{}, 1}, {{0}, 1}, {{1, 2}, 3}, {{2, 3}, 1}, {all_but_15, 15}, {effects, 0}, {all, -1}};
+    const auto bytes = big_endian(ramp(100, 1, 1));
+    for (const Case& c : cases) {
+        mixer_reset();
+        for (int v : c.busy) start(v, bytes);
+        EXPECT_EQ(ASND_GetFirstUnusedVoice(), c.expected) << c.busy.size() << " busy";
+    }
+}
+
+TEST_F(Mixer, AVoiceQueuesOneBufferAndPlaysItWithoutAGap) {
+    const auto whole = big_endian(ramp(300, -3000, 20));
+    const std::vector<unsigned char> first(whole.begin(), whole.begin() + 200), second(whole.begin() + 200, whole.end());
+    const int rate = 22050; // interpolation reaches across the join
+    start(1, whole, rate);
+    const int length = frames_until_idle(1);
+    start(1, whole, rate);
+    const auto expected = render(length + 10);
+
+    mixer_reset();
+    start(1, first, rate);
+    EXPECT_EQ(ASND_TestPointer(1, first.data()), 1);
+    EXPECT_EQ(ASND_TestPointer(1, second.data()), 0);
+    EXPECT_EQ(ASND_AddVoice(1, second.data(), int(second.size())), 0);
+    EXPECT_NE(ASND_AddVoice(1, first.data(), int(first.size())), 0) << "only one buffer waits";
+    EXPECT_EQ(render(int(expected.size() / 2)), expected);
+    EXPECT_EQ(ASND_StatusVoice(1), 0);
+    EXPECT_NE(ASND_AddVoice(1, first.data(), int(first.size())), 0) << "an idle voice takes no queue";
+}
+
+TEST_F(Mixer, LengthFollowsTheVoiceRate) {
+    struct Case {
+        int rate, source_frames, output_frames;
+    };
+    // ceil(source frames * 48000 / rate)
+    const Case cases[] = {{48000, 500, 500}, {16000, 500, 1500}, {44100, 441, 480}, {44100, 1000, 1089}, {96000, 500, 250}};
+    for (const Case& c : cases) {
+        mixer_reset();
+        const auto bytes = big_endian(ramp(c.source_frames, 1, 0));
+        start(2, bytes, c.rate);
+        EXPECT_EQ(frames_until_idle(2), c.output_frames) << c.rate;
+    }
+}
+
+TEST_F(Mixer, SlowVoicesAreInterpolatedBetweenTheirSamples) {
+    const auto bytes = big_endian({0, 300, -300, 600});
+    start(1, bytes, 16000);
+    const auto out = render(12);
+    const int expected[12] = {0, 100, 200, 300, 100, -100, -300, 0, 300, 600, 600, 600};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(out[2 * i], expected[i]) << i;
+    EXPECT_EQ(ASND_StatusVoice(1), 0);
+}
+
+TEST_F(Mixer, FormatsVolumesAndSaturation) {
+    const std::vector<short> left_right = {1000, -2000, 3000, -4000}; // two stereo frames
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        int format, left, right;
+        std::vector<int> expected; // L R L R ...
+    };
+    const Case cases[] = {
+        {"mono on both sides", big_endian({1000, -2000}), VOICE_MONO_16BIT, 255, 255, {1000, 1000, -2000, -2000}},
+        {"mono little-endian", little_endian({1000, -2000}), VOICE_MONO_16BIT_LE, 255, 255, {1000, 1000, -2000, -2000}},
+        {"stereo", big_endian(left_right), VOICE_STEREO_16BIT, 255, 255, {1000, -2000, 3000, -4000}},
+        {"stereo little-endian", little_endian(left_right), VOICE_STEREO_16BIT_LE, 255, 255, {1000, -2000, 3000, -4000}},
+        {"volumes per side", big_endian({1000, -2000}), VOICE_MONO_16BIT, 150, 0, {588, 0, -1176, 0}},
+        {"half volume", big_endian(left_right), VOICE_STEREO_16BIT, 127, 127, {498, -996, 1494, -1992}},
+    };
+    for (const Case& c : cases) {
+        mixer_reset();
+        start(3, c.bytes, kMixerRate, c.format, c.left, c.right);
+        const auto out = render(2);
+        EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected) << c.what;
+    }
+    mixer_reset();
+    const auto loud = big_endian({30000, -30000});
+    start(1, loud);
+    start(2, loud);
+    EXPECT_EQ(render(2), (std::vector<std::int16_t>{32767, 32767, -32768, -32768}));
+}
+
+TEST_F(Mixer, DelayStopAndPause) {
+    const auto bytes = big_endian(ramp(100, 500, 0));
+    ASND_SetVoice(1, VOICE_MONO_16BIT, kMixerRate, 1, bytes.data(), int(bytes.size()), 255, 255, nullptr);
+    auto out = render(49);
+    EXPECT_EQ(out[2 * 47], 0) << "1 ms of silence first";
+    EXPECT_EQ(out[2 * 48], 500);
+
+    ASND_Pause(1);
+    EXPECT_EQ(render(10), std::vector<std::int16_t>(20, 0));
+    ASND_Pause(0);
+    EXPECT_EQ(frames_until_idle(1), 99) << "a paused voice does not advance";
+
+    start(1, bytes);
+    ASND_StopVoice(1);
+    EXPECT_EQ(ASND_StatusVoice(1), 0);
+    EXPECT_EQ(render(1), std::vector<std::int16_t>(2, 0));
+}
+
+// The callback: offered whenever the voice plays with nothing queued, and
+// what it queues follows on.
+std::vector<unsigned char> callback_buffer = big_endian(ramp(64, 7, 0));
+int callback_calls = 0;
+void queue_again(int voice) {
+    ++callback_calls;
+    if (callback_calls <= 3) ASND_AddVoice(voice, callback_buffer.data(), int(callback_buffer.size()));
+}
+
+TEST_F(Mixer, CallbackRunsWhenTheVoiceCanTakeABuffer) {
+    callback_calls = 0;
+    start(0, callback_buffer, kMixerRate, VOICE_MONO_16BIT, 255, 255, queue_again);
+    const auto out = render(64 * 4 + 1);
+    for (int i = 0; i < 64 * 4; ++i) ASSERT_EQ(out[2 * i], 7) << i;
+    EXPECT_EQ(out[2 * 64 * 4], 0);
+    // Three queued buffers, and the offer is repeated once nothing more comes.
+    EXPECT_GE(callback_calls, 4);
+    EXPECT_EQ(ASND_StatusVoice(0), 0);
+}
+
+std::vector<unsigned char> wav_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+
+// The headless clock: every presented frame is 800 mixed frames, in the WAV
+// file too, and the file is finished when the program exits.
+TEST_F(Mixer, HeadlessPresentsAdvanceTheMixerAndFillTheWavFile) {
+    const std::string path = std::string(PRATFALL_BINARY_DIR) + "/mixer_test_out.wav";
+    std::remove(path.c_str());
+    EXPECT_EXIT(
+        {
+            PlatformConfig config;
+            config.headless = true;
+            std::string error;
+            if (!platform_open(config, error)) std::_Exit(9);
+            std::string wav_error;
+            if (!audio_out_open(path, wav_error)) std::_Exit(8);
+            ASND_Init();
+            static const auto bytes = big_endian(ramp(kFramesPerPresent + 1, 1200, 0));
+            start(1, bytes);
+            static std::uint32_t frame[GRRLIB_FRAME_W * GRRLIB_FRAME_H] = {};
+            platform_show_frame(frame);
+            if (ASND_StatusVoice(1) == 0) std::_Exit(7); // one frame of the sound is left
+            platform_show_frame(frame);
+            if (ASND_StatusVoice(1) != 0) std::_Exit(6);
+            platform_show_frame(frame);
+            platform_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto b = wav_bytes(path);
+    const std::uint32_t frames = 3 * kFramesPerPresent;
+    ASSERT_EQ(b.size(), 44 + frames * 4);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 36 + frames * 4);
+    EXPECT_EQ(le32(b, 24), std::uint32_t(kMixerRate));
+    EXPECT_EQ(b[22], 2) << "stereo";
+    EXPECT_EQ(b[34], 16) << "bits";
+    EXPECT_EQ(le32(b, 40), frames * 4);
+    auto sample = [&b](std::uint32_t frame, int side) {
+        return std::int16_t(b[44 + frame * 4 + side * 2] | b[45 + frame * 4 + side * 2] << 8);
+    };
+    EXPECT_EQ(sample(0, 0), 1200);
+    EXPECT_EQ(sample(kFramesPerPresent, 1), 1200);
+    EXPECT_EQ(sample(kFramesPerPresent + 1, 0), 0);
+    EXPECT_EQ(sample(frames - 1, 1), 0);
+}
+}  // namespace
