@@ -299,4 +299,90 @@ TEST_F(RenderWorld, FallingCeilingTilesOverlapByOnePixel) {
     }
 }
 
+// Section 1-1-0 as built and drawn by the game. Only fully opaque texels
+// are compared, as they show the sprite exactly whatever lies under it, and
+// only where nothing drawn later (blocks, trap objects) may cover them.
+class SectionFrame : public ::testing::Test {
+protected:
+    struct Rect {
+        int x, y, w, h;
+        bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    };
+    using Covers = std::vector<Rect>;
+
+    void SetUp() override {
+        harness::reset();
+        harness::play_section(1, 1, 0);
+    }
+
+    static ::testing::AssertionResult opaque_texels_shown(const GRRLIB_texImg* sprite, int x, int y, bool mirrored,
+                                                          const Covers& covers) {
+        const std::uint32_t* frame = harness::frame();
+        int opaque = 0, compared = 0;
+        for (int j = 0; j < int(sprite->h); ++j)
+            for (int i = 0; i < int(sprite->w); ++i) {
+                const int si = mirrored ? int(sprite->w) - 1 - i : i;
+                const std::uint32_t texel = sprite->pixels[std::size_t(j) * sprite->w + si];
+                if ((texel & 0xFF) != 0xFF) continue;
+                ++opaque;
+                const int px = x + i, py = y + j;
+                if (std::any_of(covers.begin(), covers.end(), [&](const Rect& r) { return r.holds(px, py); }))
+                    continue;
+                const std::uint32_t got = frame[std::size_t(kAreaY + py) * GRRLIB_FRAME_W + kAreaX + px];
+                if (got != texel)
+                    return ::testing::AssertionFailure() << "texel (" << si << ", " << j << ") not at (" << px << ", "
+                                                         << py << ")";
+                ++compared;
+            }
+        if (compared == 0 || compared * 2 < opaque)
+            return ::testing::AssertionFailure() << "only " << compared << " of " << opaque << " opaque texels in sight";
+        return ::testing::AssertionSuccess();
+    }
+
+    static Rect block_rect(int t) { return {(ta[t] - fx) / 100, (tb[t] - fy) / 100, 32, 32}; }
+
+    // Later blocks and every trap object (with room for their tiles and rims).
+    static Covers drawn_after_block(int t) {
+        Covers covers;
+        for (int u = t + 1; u < T_BLOCK; ++u)
+            if (ta[u] > -80000) covers.push_back(block_rect(u));
+        for (int s = 0; s < T_TRAP; ++s)
+            if (sa[s] > -80000)
+                covers.push_back({(sa[s] - fx) / 100, (sb[s] - fy) / 100, std::max(sc[s] / 100, 60) + 32,
+                                  sd[s] / 100 + 32});
+        return covers;
+    }
+};
+
+TEST_F(SectionFrame, BlocksShowTheirSpriteAtTheirTilePosition) {
+    harness::updates(1);
+    int checked = 0;
+    for (int t = 0; t < T_BLOCK; ++t) {
+        const Rect r = block_rect(t);
+        // The plain kinds with a picture in every block set.
+        const bool plain = ttype[t] == 8 || ttype[t] == 10 || (ttype[t] >= 0 && ttype[t] <= 6);
+        const bool question = ttype[t] >= 100 && ttype[t] <= 103 && txtype[t] != 10;
+        if (!(plain || question) || r.x < 0 || r.y < 0 || r.x > kAreaW - 32 || r.y > kAreaH - 32) continue;
+        const GRRLIB_texImg* sprite = art(plain ? ttype[t] : 2, 1);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(opaque_texels_shown(sprite, r.x, r.y, false, drawn_after_block(t))) << "block slot " << t;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10) << "too few blocks in the opening view to judge";
+}
+
+TEST_F(SectionFrame, HeroWalkingLeftIsMirrored) {
+    harness::feed("1\n6 left\n");
+    harness::updates(7);
+    ASSERT_EQ(mmuki, 0);
+    ASSERT_EQ(mzimen, 1);
+    const GRRLIB_texImg* sprite = art(mact == 1 ? 1 : 0, 0);
+    ASSERT_NE(sprite, nullptr);
+    Covers covers = drawn_after_block(-1);
+    for (int a = 0; a < T_ENEMY; ++a)
+        if (aa[a] > -80000) covers.push_back({(aa[a] - fx) / 100, (ab[a] - fy) / 100, 64, 64});
+    EXPECT_TRUE(opaque_texels_shown(sprite, ma / 100, mb / 100, true, covers));
+    EXPECT_FALSE(opaque_texels_shown(sprite, ma / 100, mb / 100, false, covers));
+}
+
 }  // namespace
