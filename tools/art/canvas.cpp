@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 void Canvas::put(int x, int y, Rgba colour) {
     if (inside(x, y))
@@ -123,6 +124,12 @@ void Canvas::part(const std::function<void(Canvas&)>& draw, char outline) {
         for (int x = 0; x < w_; ++x)
             if (layer.at(x, y).a != 0)
                 put(x, y, layer.at(x, y));
+}
+
+void Canvas::mirror() {
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_ / 2; ++x)
+            std::swap(image_.at(x0_ + x, y0_ + y), image_.at(x0_ + w_ - 1 - x, y0_ + y));
 }
 
 void Canvas::recolour(char from, char to) {

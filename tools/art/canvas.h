@@ -47,6 +47,8 @@ public:
     void edge(char key);
     // Paints a part on its own clear layer, gives it an edge, then lays it on top.
     void part(const std::function<void(Canvas&)>& draw, char outline = 'k');
+    // Flips the rectangle left to right.
+    void mirror();
     // Recolours every pixel of one key into another.
     void recolour(char from, char to);
 

@@ -66,11 +66,16 @@ void small_cat(Canvas& c, const CatPose& pose) {
         l.stroke({4, 28}, {2, 22}, 1.6, 'w');
         l.stroke({2, 22}, {4, 19}, 1.6, 'w');
     });
-    limb(c, pose.back_arm_from, pose.back_arm_to, pose.arm_width);
+    // An arm raised beside the head would vanish behind it, so it comes in front.
+    const bool back_arm_raised = pose.back_arm_to.y < 14;
+    if (!back_arm_raised)
+        limb(c, pose.back_arm_from, pose.back_arm_to, pose.arm_width);
     for (Point foot : {pose.back_foot, pose.front_foot})
         c.part([&](Canvas& l) { l.rect(int(foot.x) - 2, 28, 4, int(foot.y) - 28, 'w'); l.ellipse(foot.x, foot.y, 3.6, 2.6, 'w'); });
     c.part([](Canvas& l) { l.ellipse(14, 24.5, 6.8, 7.5, 'w'); l.ellipse(15, 26, 4, 4.5, 'v'); l.ellipse(14.5, 25, 4, 4.5, 'w'); });
     cat_head(c, 14, 11, 10.6, 8.6, pose.face);
+    if (back_arm_raised)
+        limb(c, pose.back_arm_from, pose.back_arm_to, pose.arm_width);
     limb(c, pose.front_arm_from, pose.front_arm_to, pose.arm_width);
 }
 
@@ -151,6 +156,13 @@ void box_cat(Canvas& c, bool angry) {
 
 void add_cat_painters(PainterBook& book) {
     auto pose = [](CatPose p) { return [p](Canvas& c, const ArtSources&) { small_cat(c, p); }; };
+    // Enemies face left until the game mirrors them; the hero faces right.
+    auto enemy_pose = [](CatPose p) {
+        return [p](Canvas& c, const ArtSources&) {
+            small_cat(c, p);
+            c.mirror();
+        };
+    };
     book[{0, 0}] = pose(standing);
     book[{40, 0}] = pose(standing);
     book[{1, 0}] = pose(walking);
@@ -158,9 +170,9 @@ void add_cat_painters(PainterBook& book) {
     book[{3, 0}] = pose(arms_out());
     CatPose mean = standing;
     mean.face = Face::mean;
-    book[{30, 3}] = pose(mean);
-    CatPose mean_arms_up{{9, 20}, {3, 4}, {19, 20}, {25, 4}, {10, 33.2}, {18.5, 33.2}, Face::mean};
-    book[{155, 3}] = pose(mean_arms_up);
+    book[{30, 3}] = enemy_pose(mean);
+    CatPose mean_arms_up{{8, 21}, {2.5, 5}, {20, 21}, {25.5, 5}, {10, 33.2}, {18.5, 33.2}, Face::mean};
+    book[{155, 3}] = enemy_pose(mean_arms_up);
     book[{41, 0}] = [](Canvas& c, const ArtSources&) { muscular_cat(c, true); };
     book[{5, 3}] = [](Canvas& c, const ArtSources&) { muscular_cat(c, false); };
     book[{86, 3}] = [](Canvas& c, const ArtSources&) { box_cat(c, false); };
