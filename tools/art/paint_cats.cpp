@@ -174,7 +174,7 @@ void add_cat_painters(PainterBook& book) {
     CatPose mean_arms_up{{8, 21}, {2.5, 5}, {20, 21}, {25.5, 5}, {10, 33.2}, {18.5, 33.2}, Face::mean};
     book[{155, 3}] = enemy_pose(mean_arms_up);
     book[{41, 0}] = [](Canvas& c, const ArtSources&) { muscular_cat(c, true); };
-    book[{5, 3}] = [](Canvas& c, const ArtSources&) { muscular_cat(c, false); };
-    book[{86, 3}] = [](Canvas& c, const ArtSources&) { box_cat(c, false); };
-    book[{152, 3}] = [](Canvas& c, const ArtSources&) { box_cat(c, true); };
+    book[{5, 3}] = [](Canvas& c, const ArtSources&) { muscular_cat(c, false); c.mirror(); };
+    book[{86, 3}] = [](Canvas& c, const ArtSources&) { box_cat(c, false); c.mirror(); };
+    book[{152, 3}] = [](Canvas& c, const ArtSources&) { box_cat(c, true); c.mirror(); };
 }
