@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
-# Sets up, then builds and runs every test three ways: a normal build, a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# music player under ThreadSanitizer.
+# Sets up, then builds and runs the tests three ways: the music player under
+# ThreadSanitizer, every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every test in a normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs="$(nproc)"
 
-run_suite() { # build-dir cmake-args... ; then ctest arguments after --
-    local dir="$1"; shift
-    local cmake_args=() ctest_args=()
-    while (($#)) && [ "$1" != "--" ]; do cmake_args+=("$1"); shift; done
-    (($#)) && shift
-    ctest_args=("$@")
+# run_suite BUILD-DIR TARGET CTEST-REGEX CMAKE-ARGS...
+run_suite() {
+    local dir="$1" target="$2" regex="$3"; shift 3
     echo "=== $dir"
-    cmake -S . -B "$dir" "${cmake_args[@]}" >/dev/null
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs" "${ctest_args[@]}")
+    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs" --target "$target"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs" -R "$regex")
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug "-DPRATFALL_SANITIZE=address,undefined"
+# The music player's threads, alone, under ThreadSanitizer.
 TSAN_OPTIONS=halt_on_error=1 \
-    run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRATFALL_SANITIZE=thread -- -R oggplayer
+    run_suite build-tsan oggplayer_test '^(OggPlayer|MemoryStream)\.' \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRATFALL_SANITIZE=thread
+# The game never frees its start-up textures, by design: leaks are not faults here.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite build-asan all . -DCMAKE_BUILD_TYPE=Debug "-DPRATFALL_SANITIZE=address,undefined"
+run_suite build-test all . -DCMAKE_BUILD_TYPE=RelWithDebInfo
