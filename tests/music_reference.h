@@ -117,6 +117,11 @@ inline void play_presents(int presents) {
     for (int i = 0; i < presents; ++i) mixer_render_in_lockstep(out, kFramesPerPresent);
 }
 
+// Plays at least one present, then until voice 0 falls silent or the presents run out.
+inline void play_until_silent(int presents) {
+    for (int i = 0; i < presents && (i == 0 || ASND_StatusVoice(0) != 0); ++i) play_presents(1);
+}
+
 // Presents needed to play `frames` source frames at `rate`, with room to spare.
 inline int presents_for(std::size_t frames, long rate) {
     return int(frames * kMixerRate / std::size_t(rate) / kFramesPerPresent) + 4;

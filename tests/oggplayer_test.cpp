@@ -24,11 +24,6 @@ const music_reference::Decoded& jingle() {
 
 int play_jingle(int mode) { return PlayOgg(coin_intro_ogg, int(coin_intro_ogg_size), 0, mode); }
 
-// Plays until voice 0 falls silent or the presents run out.
-void play_until_silent(int presents) {
-    for (int i = 0; i < presents && (i == 0 || ASND_StatusVoice(0) != 0); ++i) music_reference::play_presents(1);
-}
-
 std::vector<short> head(const std::vector<short>& v, std::size_t n) {
     return std::vector<short>(v.begin(), v.begin() + long(std::min(n, v.size())));
 }
@@ -112,7 +107,7 @@ TEST_F(OggPlayer, PlayOnceHandsOverTheStreamInOrderAndDropsTheUnfilledTail) {
     Handovers handed;
     ASSERT_EQ(play_jingle(0), 0);
     const auto& ref = jingle();
-    play_until_silent(music_reference::presents_for(ref.samples.size(), ref.rate));
+    music_reference::play_until_silent(music_reference::presents_for(ref.samples.size() / std::size_t(ref.channels), ref.rate));
     EXPECT_EQ(ASND_StatusVoice(0), 0);
 
     for (const auto& b : handed.buffers()) {
@@ -138,7 +133,7 @@ TEST_F(OggPlayer, LoopRestartsAtTheStartWithoutAGap) {
     Handovers handed;
     ASSERT_EQ(play_jingle(1), 0);
     const auto& ref = jingle();
-    music_reference::play_presents(music_reference::presents_for(ref.samples.size() * 5 / 2, ref.rate));
+    music_reference::play_presents(music_reference::presents_for(ref.samples.size() * 5 / 2 / std::size_t(ref.channels), ref.rate));
     EXPECT_NE(ASND_StatusVoice(0), 0);
 
     std::vector<short> played = handed.joined();
