@@ -72,9 +72,8 @@ TEST_F(SpriteTable, UnlistedEntriesAreNullAndOnlyTheTitleLogoIsWhole) {
     ASSERT_EQ(mgrap[30]->w, logo->w);
     ASSERT_EQ(mgrap[30]->h, logo->h);
     EXPECT_TRUE(std::equal(logo->pixels, logo->pixels + logo->w * logo->h, mgrap[30]->pixels));
-    for (int i = 0; i < 51; ++i) {
-        if (i != 30) EXPECT_EQ(mgrap[i], nullptr) << i;
-    }
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(mgrap[i] != nullptr, i == 30) << i;
 }
 
 TEST_F(SpriteTable, HitboxesInUnitsAndNothingOutsideTheTable) {
