@@ -238,7 +238,43 @@ INSTANTIATE_TEST_SUITE_P(Pits, Falls,
                                            FallCase{"field_at_520px", 1, 52000, -2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs updates while the hero stays in the given state (at most limit).
+int updates_while_in_state(int state, int limit) {
+    int n = 0;
+    while (mtype == state && n < limit) {
+        harness::updates(1);
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(Hero, SpringLaunchLeavesTheTopOfTheScreenForTheBonusSection) {
+    mtype = 2;
+    mtm = 0;
+    md = -1500;
+    mb = 10000;
+    mc = 300;
+    mzimen = 0;
+    const int n = updates_while_in_state(2, 40);
+    EXPECT_EQ(n, 12) << "15 px per update from 100 px to beyond 60 px above the top";
+    EXPECT_EQ(stc, 5);
+    EXPECT_EQ(blackx, 1);
+    EXPECT_EQ(mkeytm, -1);
+    EXPECT_EQ(mc, 300) << "the launch keeps the horizontal speed";
+}
+
+TEST_F(Hero, DeadlyLaunchEndsInTheDeathOutOfSight) {
+    mtype = 3;
+    md = -2400;
+    mzimen = 0;
+    updates_while_in_state(3, 40);
+    EXPECT_EQ(mtype, 200);
+    EXPECT_LT(mb, -70000000);
+}
+
 TEST_F(Hero, QuitButtonEndsTheProgramWhenInControl) {
+    // The exit joins the mixer and music threads: run it in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             harness::feed("1 whome\n");
