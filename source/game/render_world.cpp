@@ -417,7 +417,3 @@ void draw_world() {
     draw_traps(draw_trap_back);
     draw_fire_chains();
 }
-
-// Speech bubbles, the hint box and the screen cover are drawn over the world
-// by the play screens; nothing of them exists yet.
-void draw_stage_overlays() {}
