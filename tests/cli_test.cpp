@@ -105,9 +105,10 @@ TEST(CommandLine, HeadlessRunDumpsStateAfterEveryUpdate) {
     std::string dump = slurp(scratch_dir() / "s.jsonl");
     ASSERT_EQ(count_lines(dump), 10);
     std::string first = dump.substr(0, dump.find('\n'));
-    for (const char* field : {"{\"update\":1,\"frame\":182,", "\"main_\":100", "\"sta\":1", "\"stb\":4",
-                              "\"nokori\":2", "\"blacktm\":1", "\"mascrollmax\":21000", "\"fxmax\":48000",
-                              "\"actaon\":[0,0,0,0,0,0,0]"})
+    // Start-up values, but for what the title's first update sets.
+    for (const char* field : {"{\"update\":1,\"frame\":182,", "\"main_\":100", "\"maintm\":11", "\"ls\":1",
+                              "\"sta\":1", "\"stb\":1", "\"nokori\":2", "\"blacktm\":1", "\"mascrollmax\":21000",
+                              "\"fxmax\":48000", "\"fymax\":42000", "\"tco\":0", "\"actaon\":[0,0,0,0,0,0,0]"})
         EXPECT_NE(first.find(field), std::string::npos) << field;
     EXPECT_NE(dump.find("{\"update\":10,\"frame\":200,"), std::string::npos);
     EXPECT_TRUE(fs::file_size(scratch_dir() / "a.png") > 0);

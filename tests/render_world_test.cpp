@@ -101,6 +101,7 @@ protected:
         main_ = 1;
         zxon = 1;
         stagecolor = 1;
+        blacktm = 0;    // no screen cover over the world
         mb = -80000000; // the hero out of sight unless a test shows it
     }
     static const std::uint32_t* drawn_frame() {
