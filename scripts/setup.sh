@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev)
+          libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
+          xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
