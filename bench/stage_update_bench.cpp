@@ -25,21 +25,11 @@ void play_into_1_1_0(int walked_updates) {
     harness::updates(1);
 }
 
-void run_passes() {
-    player_step();
-    block_pass();
-    trap_pass();
-    lift_pass();
-    effect_pass();
-    spawner_pass();
-    enemy_pass();
-    camera_step();
-}
 
 void StageUpdate(benchmark::State& state) {
     play_into_1_1_0(int(state.range(0)));
     for (auto _ : state) {
-        run_passes();
+        stage_update(); // built already, so only the passes run
         benchmark::DoNotOptimize(mb);
     }
 }
