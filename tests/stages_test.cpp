@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -435,6 +440,192 @@ TEST(StageStart, RunsAtTheFirstPlayUpdate) {
     EXPECT_EQ(zxon, 1);
     EXPECT_EQ(ta[0], 23200);
     EXPECT_EQ(tco, 7 + cells_with([](int v) { return (v >= 1 && v <= 8) || (v >= 10 && v <= 19); }));
+}
+
+// Every section's placed objects by slot, as kind/variant: b blocks
+// (ttype/txtype), t traps (stype/sxtype[/sgtype]), l lifts
+// (sracttype/srsp[/srtype]), s spawners (btype/bxtype), n scenery (ntype).
+struct Placed {
+    const char* section;
+    const char* objects;
+};
+const Placed kPlaced[] = {
+    {"1-1-0", "b0=100/0 b1=102/2 b2=101/0 b3=110/0 b4=103/0 b5=112/0 b6=104/0 t0=100/0 t1=101/0 "
+              "t2=102/0 t3=103/0 t4=101/0 t6=51/0 t7=52/0 t28=50/0 s0=0/0 s1=80/0"},
+    {"1-2-0", "b0=300/1 b1=114/0 t0=50/1 t1=40/0 t2=100/1"},
+    {"1-2-1", "b0=102/2 b1=101/0 b2=114/2 b3=1/0 b4=1/0 b5=1/0 b6=1/0 b7=1/0 b8=1/0 b9=1/0 "
+              "b10=1/0 b11=104/1 b12=102/2 t0=52/0 t1=52/0 t2=102/1 t3=102/2 t4=40/2 t5=102/7 "
+              "t10=50/2 t11=52/1 t12=1/0 t13=50/5 t14=50/5 t15=50/5 t26=180/0/48 t27=51/0 "
+              "t28=51/1 t29=51/2 l0=5/0 l1=5/0 l10=5/0/1 l11=5/0/1 s0=82/1 s1=80/1 s2=105/0"},
+    {"1-2-2", "t0=102/8 t28=50/0 s0=85/0"},
+    {"1-3-0", "b0=1/0 b1=116/0 b2=117/0 b3=117/0 b4=117/0 b5=101/1 b6=7/0 b7=300/2 b8=101/3 "
+              "b9=300/4 b10=115/1 b11=115/1 b12=115/1 b13=301/0 b14=120/0 t0=52/0 t1=50/1 "
+              "t2=103/1 t3=102/10 t4=104/0 l0=0/1 l1=1/0 l2=0/2 l3=0/10 l4=0/12 l5=1/15 l6=0/10 "
+              "s0=4/1 s1=6/1 s2=105/1 s3=82/1 s4=80/0"},
+    {"1-3-1", ""},
+    {"1-3-5", "b0=112/0 b1=300/3 t0=50/1"},
+    {"1-4-0", "b0=130/1 b1=5/0 b2=5/0 b3=7/0 b4=114/10 b5=300/5 b6=101/3 b7=117/2 b8=115/3 "
+              "b9=115/3 b10=115/3 b11=120/3 b12=102/3 b13=101/4 b14=140/0 b15=141/0 b16=142/0 "
+              "b17=124/0 t0=105/0 t1=51/3 t2=52/0 t3=51/10 t4=102/20 t5=102/30 t6=102/12 "
+              "t7=200/0 t8=200/0 l0=1/0 l20=0/21 s0=86/0 s1=86/0 s2=87/105 s3=87/110 s4=87/105 "
+              "s5=87/101 s6=87/105 s7=80/1 s8=82/2 s9=30/0 s10=31/0 n0=6 n1=6 n2=100"},
+    {"2-1-0", "b0=300/6 b2=110/0 b4=300/7 b6=102/2 b8=114/0 b10=4/0 b12=4/0 b14=4/0 b16=4/0 "
+              "b18=4/0 b20=4/0 t0=52/0 t1=51/0 t2=52/0 t3=52/0 s0=80/0 s1=4/1 s2=80/0 s3=80/1 "
+              "s4=80/0 s5=82/1"},
+    {"2-2-0", "b0=110/0 t0=100/0 t1=101/0 t2=52/0 t3=50/1"},
+    {"2-2-1", "b0=4/0 b1=4/0 b2=4/0 b4=115/1 b6=115/1 b8=115/1 b10=115/1 b12=115/1 b14=115/1 "
+              "b16=115/1 b18=115/1 b20=115/1 b22=115/1 t0=52/0 t1=105/0 t2=52/1 t3=40/0 t4=0/0 "
+              "t5=52/1 t6=40/2 t7=0/0 s0=86/0 s1=7/0 s2=87/107 s3=88/107 s4=87/107 s5=88/107 "
+              "s6=87/107 s7=88/107 s8=82/1 s9=82/1 s10=86/0"},
+    {"2-2-2", "s0=82/1 s1=82/1 s2=82/1 s3=82/1 s4=82/1 s5=82/1 s6=82/1 s7=82/1 s8=82/1 s9=82/1 "
+              "s10=82/1 s11=82/1"},
+    // Spawner 0 is the map's first spawner tile, a walker, given variant 1.
+    {"2-3-0", "b0=4/0 b2=4/0 b4=4/0 b6=4/0 b8=4/0 b10=4/0 b12=120/0 b14=115/1 b16=115/1 "
+              "b18=115/1 b20=300/8 l0=1/10 l1=0/10 l2=0/10 l3=0/10 l4=0/1 s0=0/1"},
+    {"2-4-0", "b0=5/0 b2=5/0 b4=5/0 b6=5/0 b8=5/0 t0=52/2 t1=50/6 t2=50/1 s0=86/0 s1=87/107"},
+    {"2-4-1", "b0=115/1 b2=115/1 b4=115/1 t0=52/0 t1=52/2 t2=40/2 t3=0/0"},
+    {"2-4-2", "b0=5/0 b2=5/0 b4=300/9 b6=115/1 b8=5/0 b10=141/0 b12=140/0 b14=142/0 t0=52/2 "
+              "t1=51/3 t2=50/6 t3=52/2 t4=50/6 t5=104/0 t6=102/20 l0=1/0 l20=0/21 s0=88/105 "
+              "s1=80/1 s2=87/105 s3=88/107 s4=88/107 s5=86/0 s6=82/0 s7=82/0 s8=88/105 s9=87/105 "
+              "s10=82/0 s11=86/0 s12=86/0 s13=87/105 s14=88/105 s15=82/0 s16=30/0"},
+    {"3-1-0", "b0=300/10 b2=115/1 b4=115/1 t0=52/0 t1=52/0 l0=0/3 s0=6/1 s1=82/1 s2=80/1 "
+              "s3=88/105 s4=87/105 s5=82/1"},
+};
+
+// The fields a letter's kind/variant/extra stand for, and the slot's x.
+struct PlacedTable {
+    char letter;
+    const int* x;
+    const int* fields[3];
+};
+const PlacedTable kPlacedTables[] = {
+    {'b', ta, {ttype, txtype, nullptr}}, {'t', sa, {stype, sxtype, sgtype}},
+    {'l', sra, {sracttype, srsp, srtype}}, {'s', ba, {btype, bxtype, nullptr}},
+    {'n', na, {ntype, nullptr, nullptr}},
+};
+
+struct TileCounts {
+    int blocks = 0, traps = 0, lifts = 0, spawners = 0, scenery = 0;
+};
+
+// Objects the map's runs ask for, counted from the runs themselves.
+TileCounts count_tiles(const SectionData& data) {
+    TileCounts n;
+    for (const TileRun& run : data.runs) {
+        const int cells = run.last - run.first + 1, v = run.code;
+        if ((v >= 1 && v <= 19)) n.blocks += cells;
+        else if (v >= 20 && v <= 29) n.lifts += cells;
+        else if (v == 30 || v == 40 || v == 41 || v == 43 || v == 44 || v == 99) n.traps += cells;
+        else if (v >= 50 && v <= 79) n.spawners += cells;
+        else if (v >= 80 && v <= 89) n.scenery += cells;
+    }
+    return n;
+}
+
+void build_section(std::string_view name) {
+    int w = 0, s = 0, c = 0;
+    ASSERT_EQ(std::sscanf(std::string(name).c_str(), "%d-%d-%d", &w, &s, &c), 3);
+    empty_world();
+    build(w, s, c);
+}
+
+const CatalogueEntry& entry_named(std::string_view name) {
+    for (const CatalogueEntry& e : catalogue_entries())
+        if (e.file && name == e.file) return e;
+    throw std::runtime_error("no entry " + std::string(name));
+}
+
+TEST(SectionFiles, EverySectionIsInTheGameAndListedHere) {
+    std::set<std::string> listed;
+    for (const Placed& p : kPlaced) listed.insert(p.section);
+    for (const CatalogueEntry& e : catalogue_entries()) {
+        if (!e.file) continue;
+        EXPECT_TRUE(listed.count(e.file)) << e.file;
+        EXPECT_NE(embedded_section(e.file), nullptr) << e.file << " is not embedded or malformed";
+    }
+    EXPECT_EQ(listed.size(), std::size(kPlaced));
+}
+
+TEST(SectionFiles, PlacedObjectsSurviveTheMapAndTheHolesStayEmpty) {
+    for (const Placed& p : kPlaced) {
+        SCOPED_TRACE(p.section);
+        const SectionData* data = embedded_section(p.section);
+        ASSERT_NE(data, nullptr);
+        build_section(p.section);
+        std::map<char, std::set<int>> named;
+        std::istringstream objects(p.objects);
+        for (std::string word; objects >> word;) {
+            int slot = 0, values[3] = {0, 0, 0};
+            const int read = std::sscanf(word.c_str() + 1, "%d=%d/%d/%d", &slot, &values[0],
+                                         &values[1], &values[2]);
+            ASSERT_GE(read, 2) << word;
+            const PlacedTable& table = *std::find_if(
+                std::begin(kPlacedTables), std::end(kPlacedTables),
+                [&](const PlacedTable& t) { return t.letter == word[0]; });
+            named[word[0]].insert(slot);
+            for (int f = 0; f < 3 && table.fields[f]; ++f)
+                EXPECT_EQ(table.fields[f][slot], values[f]) << word << " field " << f;
+            EXPECT_NE(table.x[slot], kParked) << word << " has no position";
+        }
+        // Slots below a counter that nothing names are holes.
+        const CatalogueEntry& e = entry_named(p.section);
+        const TileCounts tiles = count_tiles(*data);
+        const struct {
+            char letter;
+            const int* x;
+            int below;
+        } holes[] = {{'b', ta, e.tco}, {'t', sa, e.vek}, {'s', ba, e.bco}, {'n', na, e.nco},
+                     {'l', sra, T_LIFT - tiles.lifts}};
+        for (const auto& h : holes)
+            for (int slot = 0; slot < h.below; ++slot)
+                if (!named[h.letter].count(slot)) {
+                    EXPECT_EQ(h.x[slot], kParked) << h.letter << slot << " should be a hole";
+                }
+    }
+}
+
+TEST(SectionFiles, MapsFitTheTablesAndBuildEveryTile) {
+    for (const Placed& p : kPlaced) {
+        SCOPED_TRACE(p.section);
+        const CatalogueEntry& e = entry_named(p.section);
+        const TileCounts tiles = count_tiles(*embedded_section(p.section));
+        // A table that overflows wraps its counter round and overwrites its first slots.
+        EXPECT_LT(e.tco + tiles.blocks, T_BLOCK);
+        EXPECT_LT(e.vek + tiles.traps, T_TRAP);
+        EXPECT_LT(e.bco + tiles.spawners, T_SPAWN);
+        EXPECT_LT(e.nco + tiles.scenery, T_SCENERY);
+        EXPECT_EQ(tiles.lifts, 0) << "lifts are placed, never tiles";
+        build_section(p.section);
+        EXPECT_EQ(tco, e.tco + tiles.blocks);
+        EXPECT_EQ(vek, e.vek + tiles.traps);
+        EXPECT_EQ(bco, e.bco + tiles.spawners);
+        EXPECT_EQ(nco, e.nco + tiles.scenery);
+    }
+}
+
+TEST(SectionFiles, GoalPolesStandWhereTheViewReaches) {
+    const std::set<std::string> with_pole = {"1-1-0", "1-2-2", "1-3-0", "2-1-0",
+                                             "2-2-2", "2-3-0", "3-1-0"};
+    for (const Placed& p : kPlaced) {
+        SCOPED_TRACE(p.section);
+        build_section(p.section);
+        int poles = 0;
+        for (int s = 0; s < T_TRAP; ++s) {
+            if (stype[s] != 300) continue;
+            ++poles;
+            EXPECT_LE(sa[s] + 3000, scrollx + fxmax) << "the hero cannot reach the pole";
+        }
+        EXPECT_EQ(poles, with_pole.count(p.section) ? 1 : 0);
+    }
+}
+
+TEST(SectionFiles, ObjectsThatOtherRulesFindByPosition) {
+    build_section("1-4-0");
+    EXPECT_EQ(ta[14], 382800) << "the sword";
+    EXPECT_EQ(sa[5], 430200) << "the way on to world 2";
+    build_section("2-3-0");
+    EXPECT_EQ(ba[0], cell_x(18));
+    EXPECT_EQ(bb[0], cell_y(3));
 }
 
 } // namespace
