@@ -1,23 +1,20 @@
 // The hero: reading the pads into the action table, walking and jumping,
-// the hero's states, motion, gravity, friction and the screen's edges.
+// the hero's states (player_states.cpp), motion, gravity, friction and the
+// screen's edges.
 // The collision passes that follow set the standing flag for the next update.
 #include "DxLib-wii.h"
 #include "game.h"
 #include "loadg.h"
 #include "main.h"
 #include "pads.h"
+#include "player_states.h"
 
 #include <cstdlib>
 
 namespace {
 
-// Hero states (mtype).
-constexpr int kNormal = 0, kSpringLaunch = 2, kDeadlyLaunch = 3, kInPipe = 100, kDying = 200,
-              kGoalPole = 300, kGoalItem = 301, kGoalObject = 302, kToDeath = 2000;
+using namespace hero;
 
-// Above the top of the screen a launch has carried the hero out of sight.
-constexpr int kOutOfSightTop = -5999;
-constexpr int kHidden = -80000000;
 // Falls: castles kill at the lower screen band, elsewhere well below it.
 constexpr int kFallLine = 38000, kPitLine = 52000;
 constexpr int kLeftWall = 100;
@@ -37,15 +34,6 @@ bool jump_held() {
 }
 bool give_up_pressed() {
     return (PAD_ButtonsDown(0) & PAD_BUTTON_Y) != 0 || wii_pressed(WPAD_BUTTON_MINUS);
-}
-
-void stop_music() { StopSoundMem(oto[0]); }
-
-void change_section(int section) {
-    stc = section;
-    blackx = 1;
-    blacktm = 20;
-    stop_music();
 }
 
 void read_controls() {
@@ -138,76 +126,6 @@ void take_off() {
     if (actaon[1] <= 9) actaon[1] = 0;
 }
 
-void start_dying() {
-    mkeytm = 12;
-    mhp = -20;
-    mtype = kDying;
-    mtm = 0;
-    ot(oto[12]);
-}
-
-// Frozen for 12 updates, a hop, then the fall off the screen; after 100
-// updates the intro shows the lives and the stage is built again.
-void dying() {
-    const int m = mtm;
-    if (m <= 11) {
-        mc = 0;
-        md = 0;
-    } else if (m == 12) {
-        md = -1200;
-        mc = 0;
-    } else if (m <= 99) {
-        mc = 0;
-    } else {
-        zxon = 0;
-        main_ = 10;
-        mtm = 0;
-        mkeytm = 0;
-        --nokori;
-    }
-    ++mtm;
-}
-
-// The spring carries the hero up at a steady speed with the controls locked
-// until it is out of sight, then the bonus section is entered.
-void spring_launch() {
-    ++mtm;
-    mkeytm = 2;
-    md = -1500;
-    if (mb < kOutOfSightTop) {
-        change_section(stc + 5);
-        mtype = kNormal;
-        mtm = 0;
-        mkeytm = -1;
-    }
-}
-
-void deadly_launch() {
-    md = -2400;
-    if (mb < kOutOfSightTop) {
-        mhp = 0;
-        mb = kHidden;
-    }
-}
-
-void state_step() {
-    switch (mtype) {
-    case kDying: dying(); break;
-    case kSpringLaunch: spring_launch(); break;
-    case kDeadlyLaunch: deadly_launch(); break;
-    case kToDeath: ++mtm; break;
-    // Pipes and the goal only count their updates for now; what they do
-    // frame by frame arrives with the pipes and the goal pole.
-    case kInPipe:
-    case kGoalPole:
-    case kGoalItem:
-    case kGoalObject: ++mtm; break;
-    default: break;
-    }
-}
-
-bool in_goal_state() { return mtype == kGoalPole || mtype == kGoalItem || mtype == kGoalObject; }
-
 void limit_speeds() {
     if (mc > 800 && mc < 1000) mc = 800;
     if (mc > 1000) mc -= 200;
@@ -220,13 +138,13 @@ void move() {
     ma += mc;
     mb += md;
     mactp += std::abs(mc);
-    if (mtype <= 9 || mtype == kDying || in_goal_state()) md += 100;
+    if (mtype <= kLastPlainState || mtype == kDying || in_goal_state()) md += 100;
     if (mtype == kNormal) limit_speeds();
 }
 
 void ground_friction() {
     if (mzimen != 1 || actaon[0] == 3) return;
-    if (mtype > 9 && !in_goal_state()) return;
+    if (mtype > kLastPlainState && !in_goal_state()) return;
     const int rest = mrzimen == 1 ? 5 : 30;
     const int loss = mrzimen == 1 ? 10 : 60;
     if (mc >= -rest && mc <= rest) mc = 0;
@@ -234,7 +152,7 @@ void ground_friction() {
 }
 
 void keep_on_screen() {
-    if (mtype > 9 || mhp < 1) return;
+    if (mtype > kLastPlainState || mhp < 1) return;
     if (ma < kLeftWall) {
         ma = kLeftWall;
         mc = 0;
@@ -261,9 +179,6 @@ void fall_out_of_stage() {
 void player_step() {
     actaon[2] = 0;
     actaon[3] = 0;
-    // The direction of the last update is spent once the world has read it.
-    actaon[0] = 0;
-    actaon[4] = 0;
     if (mkeytm <= 0) read_controls();
     give_up();
     const bool fired = press_jump_latch();

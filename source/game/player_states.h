@@ -1,0 +1,22 @@
+// The hero's special states: launches, pipes, dying and the goals. Each
+// runs one step per update inside the player step, between the death
+// trigger and the motion.
+#pragma once
+
+namespace hero {
+
+// States (mtype).
+constexpr int kNormal = 0, kGiant = 1, kSpringLaunch = 2, kDeadlyLaunch = 3, kLastPlainState = 9,
+              kInPipe = 100, kDying = 200, kGoalPole = 300, kGoalItem = 301, kGoalObject = 302,
+              kToDeath = 2000;
+
+// Parked far above the world: out of sight and out of every pass's reach.
+constexpr int kHidden = -80000000;
+
+bool in_goal_state();
+// The death trigger: the same sequence whatever brought the hit points down.
+void start_dying();
+// One update of the current state; normal and giant have none.
+void state_step();
+
+}  // namespace hero
