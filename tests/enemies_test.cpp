@@ -222,6 +222,18 @@ TEST_F(Enemies, WalkerLaunchedByAStrongSpringHoversAndWalksOn) {
     EXPECT_EQ(azimentype[s], enemy::kSpringLaunched);
 }
 
+TEST_F(Enemies, FallersDropThroughBlocksAndGround) {
+    for (const int kind : {84, 151}) {
+        SetUp();
+        floor_everywhere();
+        block(20000, 30000, 5);
+        const int s = spawn(20000, 25000, kind);
+        passes(20);
+        EXPECT_GT(ab[s], kFloorTop) << "kind " << kind;
+        EXPECT_EQ(axzimen[s], 0) << "kind " << kind;
+    }
+}
+
 TEST_F(Enemies, HeadAgainstABlockIsPushedBelowIt) {
     const int b = block(30000, 20000, 5);
     const int s = spawn(30000, 21000, 0); // top 10 px inside the block
