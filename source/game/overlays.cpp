@@ -4,6 +4,7 @@
 #include "DxLib-wii.h"
 #include "game.h"
 #include "main.h"
+#include "messages.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void draw_screen_cover() {
 }  // namespace
 
 void draw_stage_overlays() {
+    draw_speech_bubbles();
+    draw_hint_box();
     draw_zone_banner();
     draw_screen_cover();
 }
