@@ -3,6 +3,7 @@
 // Several reactions read kinds that earlier rules changed in the same
 // update, so the order of the rules below is the game's behaviour.
 #include "DxLib-wii.h"
+#include "blocks.h"
 #include "game.h"
 #include "main.h"
 
@@ -33,19 +34,6 @@ struct Block {
 };
 
 void stop_music() { StopSoundMem(oto[0]); }
-
-void coin_pop(int t) {
-    ot(oto[4]);
-    eyobi(ta[t] + 10, tb[t], 0, -800, 0, 40, 3000, 3000, 0, 16);
-}
-
-void break_apart(int t) {
-    ot(oto[3]);
-    constexpr int kFragments[4][2] = {{300, -1000}, {-300, -1000}, {240, -1400}, {-240, -1400}};
-    for (const auto& v : kFragments)
-        eyobi(ta[t] + 1200, tb[t] + 1200, v[0], v[1], 0, 160, 1000, 1000, 1, 120);
-    brockbreak(t);
-}
 
 void release_enemy(int x, int y, int kind, int variant, int emerge = 16) {
     abrocktm[aco] = emerge;
@@ -357,6 +345,19 @@ void process(int t) {
 }
 
 } // namespace
+
+void coin_pop(int t) {
+    ot(oto[4]);
+    eyobi(ta[t] + 10, tb[t], 0, -800, 0, 40, 3000, 3000, 0, 16);
+}
+
+void break_apart(int t) {
+    ot(oto[3]);
+    constexpr int kFragments[4][2] = {{300, -1000}, {-300, -1000}, {240, -1400}, {-240, -1400}};
+    for (const auto& v : kFragments)
+        eyobi(ta[t] + 1200, tb[t] + 1200, v[0], v[1], 0, 160, 1000, 1000, 1, 120);
+    brockbreak(t);
+}
 
 void block_pass() {
     for (int t = 0; t < T_BLOCK; ++t) process(t);

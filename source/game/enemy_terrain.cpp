@@ -4,6 +4,7 @@
 // smash every block they touch; any enemy can knock the goal item away.
 #include "DxLib-wii.h"
 #include "enemies.h"
+#include "blocks.h"
 #include "game.h"
 #include "main.h"
 
@@ -43,19 +44,6 @@ void against_ground_piece(int s) {
         ab[t] = sb[s] + h + 200;
         if (ad[t] < 0) ad[t] = -2 * ad[t] / 3;
     }
-}
-
-void coin_pop(int b) {
-    ot(oto[4]);
-    eyobi(ta[b] + 10, tb[b], 0, -800, 0, 40, kBlock, kBlock, 0, 16);
-}
-
-void smash(int b) {
-    ot(oto[3]);
-    constexpr int kFragments[4][2] = {{300, -1000}, {-300, -1000}, {240, -1400}, {-240, -1400}};
-    for (const auto& v : kFragments)
-        eyobi(ta[b] + 1200, tb[b] + 1200, v[0], v[1], 0, 160, 1000, 1000, 1, 120);
-    brockbreak(b);
 }
 
 // Hidden coin blocks stop only sliding shells and items.
@@ -104,7 +92,7 @@ void against_block(int b, int ox, int oy) {
         coin_pop(b);
         ttype[b] = kSpent;
     } else if (bt == kBrick) {
-        smash(b);
+        break_apart(b);
     }
 }
 
@@ -127,7 +115,7 @@ void block_step(int b) {
     const int ox = ta[b] - fx, oy = tb[b] - fy, bt = ttype[b], kind = atype[t];
     const bool smasher = kind == kDropper || kind == kGiantWalker;
     if (!smasher && bt != kGoalItem) against_block(b, ox, oy);
-    if (smasher && overlaps_block(ox, oy)) smash(b);
+    if (smasher && overlaps_block(ox, oy)) break_apart(b);
     if (bt == kGoalItem) knock_away_goal_item(b, ox, oy);
 }
 
