@@ -442,6 +442,34 @@ TEST_F(Lifts, LiftsFarFromTheViewStandStill) {
     EXPECT_EQ(srb[0], kLiftY + 200) << "the last x still looked at";
 }
 
+struct BuiltLiftCase {
+    int slot;
+    bool falls;
+};
+
+// The lifts of a built section, as its data places them: the hero dropped
+// onto one from a little above stands on it, and a falling one takes it along.
+TEST_F(Lifts, HeroStandsOnTheLiftsOfABuiltSection) {
+    const BuiltLiftCase cases[] = {{3, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        harness::reset();
+        harness::play_section(1, 3, 0);
+        harness::updates(1);
+        ASSERT_EQ(sracttype[c.slot], c.falls ? lift::kFallsWhenStoodOn : lift::kStatic);
+        const int top = srb[c.slot];
+        fx = sra[c.slot] - 15000;
+        ma = 15000 + src[c.slot] / 2 - mnobia / 2;
+        mb = top - mnobib - 2000;
+        md = 0;
+        harness::updates(10);
+        EXPECT_EQ(mzimen, 1);
+        EXPECT_EQ(sron[c.slot], c.falls ? 1 : 0);
+        EXPECT_EQ(srb[c.slot] > top, c.falls);
+        EXPECT_EQ(mb + mnobib, srb[c.slot] + 100 + srf[c.slot]) << "on its top";
+    }
+}
+
 TEST_F(Lifts, FallingLiftsStopFarBelowTheViewInsteadOfOverflowing) {
     place({lift::kFallsWhenStoodOn}, 0);
     place({lift::kStatic, lift::kFallsWhenNear}, 1);
