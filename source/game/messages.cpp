@@ -158,7 +158,7 @@ void enemy_bubble(int slot) {
     const char* text = enemy_bubble_text(amsgtype[slot]);
     if (!text) return;
     int y = ab[slot] - fy;
-    if (amsgtype[slot] == 31) y -= 800; // stands above the mimic's spikes
+    if (amsgtype[slot] == 31) y -= 800; // this taunt of the block mimic sits higher
     setc1();
     str(text, (aa[slot] + anobia[slot] + 300 - fx) / 100, y / 100);
 }
