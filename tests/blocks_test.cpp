@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int) {
                          EXPECT_EQ(mhp, 0);
                          EXPECT_EQ(mmsgtype, 3);
-                         EXPECT_EQ(mmsgtm, 30);
+                         // Set to 30; the update's two drawings count it down.
+                         EXPECT_EQ(mmsgtm, 30 - 2);
                      }},
         ReactionCase{"enemy_block", 101, 0, Approach::kFromBelow,
                      [](int slot) {
@@ -190,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int) {
                          EXPECT_EQ(tmsgtype, 1);
                          EXPECT_EQ(tmsg, 5);
-                         EXPECT_EQ(tmsgy, 304);
+                         // Opened at 304; the update's two drawings unroll it 12 px each.
+                         EXPECT_EQ(tmsgy, 304 + 2 * 1200);
                      }},
         ReactionCase{"dodging_block", 100, 1, Approach::kFromBelow,
                      [](int slot) { EXPECT_EQ(ta[slot], kBlockX * 100 - 3000); }},
