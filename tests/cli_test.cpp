@@ -68,6 +68,8 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--dump-tables --headless --updates 1", "--dump-state"},
         {"--input", "--input"},
         {"--input missing.txt --headless --updates 1", "missing.txt"},
+        {"--input . --headless --updates 1", "input script ."},
+        {"--record /nonexistent/dir/rec.txt --headless --updates 1", "/nonexistent/dir/rec.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
