@@ -2,6 +2,7 @@
 // with status 0 however it is closed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,8 +10,12 @@
 namespace {
 bool have_xvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
+// Each test process gets a display number of its own: xvfb-run's automatic
+// choice races when ctest starts two of these at once.
 int run_under_xvfb(const std::string& script) {
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + script + "' >/dev/null 2>&1";
+    std::string display = std::to_string(200 + ::getpid() % 5000);
+    std::string cmd = "xvfb-run -n " + display + " -s '-screen 0 1280x1024x24' sh -c '" + script +
+                      "' >/dev/null 2>&1";
     int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
