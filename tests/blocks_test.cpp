@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game.h"
 #include "main.h"
 #include "open_field.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int kBlockX = 60, kBlockY = 240; // px, well above the floor
 constexpr int kBrick = 1, kCoinBlock = 2, kSpent = 3, kHiddenCoin = 7, kMultiCoin = 112;
 constexpr int kCoinPop = 0, kFragment = 1; // effect kinds
+constexpr int kSize = 3000;                // a block is 30 px square
 
 int effects_of_kind(int kind) {
     int n = 0;
@@ -244,6 +246,128 @@ TEST_F(Blocks, OnOffBlocksAllFollowTheSwitch) {
     EXPECT_EQ(stageonoff, 1);
     EXPECT_EQ(ttype[bumped], 130);
     EXPECT_EQ(ttype[bumped + 1], 130) << "the other block shows the new state at once";
+}
+
+// The pass on its own, the hero held still, as the player step leaves it.
+void run_block_pass() {
+    mzimen = 0;
+    mjumptm = -1;
+    block_pass();
+}
+
+// A block at any unit position, in the given slot.
+int create_block(int slot, int x, int y, int kind) {
+    tco = slot;
+    tyobi(0, 0, kind);
+    ta[slot] = x;
+    tb[slot] = y;
+    return slot;
+}
+
+TEST_F(Blocks, OnlyTheFirstBlockInTableOrderGetsAHeadPassOnceTheHeroStands) {
+    // The hero stands on floor slot 2; a coin block hangs 10 px into his head.
+    struct Case {
+        int slot;
+        bool bumped;
+    } cases[] = {{0, true}, {open_field::kFloorColumns, false}};
+    for (const Case& c : cases) {
+        open_field::open();
+        ASSERT_EQ(mb, open_field::kStandingMb);
+        const int block = create_block(c.slot, ma - 1000, mb - 2000, kCoinBlock);
+        run_block_pass();
+        EXPECT_EQ(ttype[block], c.bumped ? kSpent : kCoinBlock) << "slot " << c.slot;
+        EXPECT_EQ(effects_of_kind(kCoinPop), c.bumped ? 1 : 0) << "slot " << c.slot;
+        EXPECT_EQ(mb, open_field::kStandingMb) << "still standing on the floor";
+    }
+}
+
+TEST_F(Blocks, SideWallsOnlyPushAHeroWhoseBodyMeetsTheBlocksMiddleBand) {
+    // The band: block top above the hero's feet by more than 13 px and no
+    // more than 10 px above his head.
+    constexpr int kWallX = 15000, kOverlap = 200;
+    struct Case {
+        int top_from_head; // block top minus the hero's top, units
+        bool from_left, pushed;
+    } cases[] = {
+        {-1000, true, false}, {-999, true, true},   {3600 - 1301, true, true},
+        {3600 - 1300, true, false}, {-999, false, true}, {3600 - 1300, false, false},
+    };
+    for (const Case& c : cases) {
+        open_field::open();
+        const int start = c.from_left ? kWallX - mnobia + kOverlap : kWallX + kSize - kOverlap;
+        ma = start;
+        mc = 0;
+        create_block(open_field::kFloorColumns, kWallX, mb + c.top_from_head, 5);
+        run_block_pass();
+        const int pushed_to = c.from_left ? kWallX - mnobia : kWallX + kSize;
+        EXPECT_EQ(ma, c.pushed ? pushed_to : start)
+            << "top " << c.top_from_head << (c.from_left ? " from the left" : " from the right");
+    }
+}
+
+TEST_F(Blocks, HeroStateDecidesBetweenBreakingPassingAndTouching) {
+    constexpr int kGiant = 1, kLaunched = 2, kDying = 200, kNormal = 0;
+    struct Case {
+        int state, kind;
+        bool broken, collected;
+    } cases[] = {
+        {kGiant, 800, true, false},    {kGiant, 117, true, false}, {kGiant, 140, true, false},
+        {kGiant, 1000, true, false},   {kLaunched, 800, false, false},
+        {kDying, 800, false, false},   {kNormal, 800, false, true},
+    };
+    for (const Case& c : cases) {
+        open_field::open();
+        const int block = create_block(open_field::kFloorColumns, 30000, 20000, c.kind);
+        ma = 30000;
+        mb = 20000;
+        mtype = c.state;
+        const int effects_before = eco;
+        run_block_pass();
+        const char* what = c.broken ? "broken" : c.collected ? "collected" : "left alone";
+        EXPECT_EQ(ta[block], c.broken || c.collected ? -800000 : 30000)
+            << "state " << c.state << ", kind " << c.kind << " should be " << what;
+        EXPECT_EQ(eco - effects_before, c.broken ? 4 : 0) << "state " << c.state;
+    }
+}
+
+TEST_F(Blocks, OnOffBlocksFollowTheSwitchWhileTheHeroPassesThrough) {
+    open_field::open();
+    const int on = create_block(open_field::kFloorColumns, 30000, 20000, 130);
+    ma = 30000;
+    mb = 20000;
+    mtype = 2;
+    stageonoff = 0;
+    run_block_pass();
+    EXPECT_EQ(ttype[on], 131);
+}
+
+TEST_F(Blocks, TimedBlocksOnlyCountWhileTheirLeftEdgeIsInView) {
+    struct Case {
+        int kind, left_of_view;
+    } cases[] = {{111, 0}, {111, 1}, {113, 0}, {113, 1}};
+    for (const Case& c : cases) {
+        open_field::open();
+        fx = 90000; // the hero's floor is long gone from view
+        const int block = create_block(open_field::kFloorColumns, fx - c.left_of_view * 100, 20000, c.kind);
+        thp[block] = 1;
+        titem[block] = 0;
+        run_block_pass();
+        EXPECT_EQ(thp[block], c.left_of_view ? 1 : 2) << "kind " << c.kind << ", " << c.left_of_view;
+    }
+}
+
+TEST_F(Blocks, RunTimeBlocksReuseTheTableInARing) {
+    open_field::open();
+    thp[T_BLOCK - 1] = 7;
+    txtype[T_BLOCK - 1] = 9;
+    tco = T_BLOCK - 1;
+    tyobi(12, 34, 2);
+    EXPECT_EQ(tco, 0);
+    EXPECT_EQ(ta[T_BLOCK - 1], 1200);
+    EXPECT_EQ(tb[T_BLOCK - 1], 3400);
+    EXPECT_EQ(ttype[T_BLOCK - 1], 2);
+    EXPECT_EQ(thp[T_BLOCK - 1], 7) << "other fields stay as they were";
+    EXPECT_EQ(txtype[T_BLOCK - 1], 9);
 }
 
 } // namespace
