@@ -506,3 +506,22 @@ TEST_F(Enemies, PouncerLeapsAtItsFiftiethUpdateOnlyForAHeroBelowTheTop) {
 }
 
 }  // namespace
+
+TEST_F(Enemies, SlidingShellBouncesOffAStepOnABlockFloorFromAnyApproach) {
+    // A sliding shell moves 8 px per update, so it meets the step at every
+    // depth; whatever the depth it must break the brick and come back along
+    // the floor, never sink into it.
+    for (int start = 0; start < 800; start += 100) {
+        SetUp();
+        for (int x = 0; x <= 42000; x += 3000) block(x, kFloorTop, 5);
+        const int brick = block(33000, kFloorTop - 3000, 1);
+        const int shell = spawn(15000 + start, 0, 2, 1, 1);
+        ab[shell] = standing_y(shell, kFloorTop);
+        passes_until([&] { return amuki[shell] == 0 || ab[shell] > kFloorTop; }, 60);
+        SCOPED_TRACE("start " + std::to_string(start));
+        EXPECT_EQ(amuki[shell], 0);
+        EXPECT_EQ(ta[brick], -800000);
+        passes(10);
+        EXPECT_EQ(ab[shell], standing_y(shell, kFloorTop));
+    }
+}

@@ -83,7 +83,10 @@ void against_block(int b, int ox, int oy) {
             ad[t] = -1600;
         }
     }
-    if (bt != kSpring && across() && tb[b] < ab[t] && ey() < oy + 3200) {
+    // Something standing on the same floor as the block sits only 1 px lower
+    // (every landing sinks 1 px); that is the block's side, not its underside,
+    // or a fast shell meeting a step would be pushed down through the floor.
+    if (bt != kSpring && across() && tb[b] + 100 < ab[t] && ey() < oy + 3200) {
         ab[t] = tb[b] + 3200;
         if (ad[t] < 0) ad[t] = 0;
     }
