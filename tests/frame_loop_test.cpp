@@ -64,3 +64,26 @@ TEST(Splash, ShowsTheLogoCentredOnWhiteFor180Frames) {
             ASSERT_EQ(harness::pixel(200 + x, 192 + y) | 0xFF, logo->pixels[y * logo->w + x] | 0xFF)
                 << x << "," << y;
 }
+
+TEST(FrameLoop, ScreenTestsRunInSequenceWithinOneUpdate) {
+    // The title's start goes to the intro, whose test comes earlier in the
+    // update: the intro's first update waits for the next update.
+    harness::reset();
+    harness::feed("1 w2\n");
+    harness::updates(1);
+    EXPECT_EQ(main_, 10);
+    EXPECT_EQ(maintm, 0);
+    harness::updates(1);
+    EXPECT_EQ(maintm, 1);
+
+    // The ending flag is turned into the ending screen before any screen
+    // runs, and the ending's block comes after the stage's: both the switch
+    // and the ending's first update happen in this update.
+    harness::reset();
+    harness::play_section(1, 1, 0);
+    harness::updates(1);
+    ending = 1;
+    harness::updates(1);
+    EXPECT_EQ(main_, 2);
+    EXPECT_EQ(oto[0], 106); // the ending's first update chose its music
+}
