@@ -145,6 +145,15 @@ void decode_step(private_data_ogg& ogg) {
     }
 }
 
+// The voice callback takes a full buffer whenever it finds one, whatever the
+// flag says, so it may take this one between the thread's look at its count
+// and the mark. A mark left behind on a buffer already gone would put the
+// thread to sleep with nothing left to wake it, and the music would stop.
+void mark_full(private_data_ogg& ogg) {
+    ogg.flag = kFlagFull;
+    if (ogg.pcm_indx < kHandOverSamples) ogg.flag = 0;
+}
+
 // Starts voice 0 on the full buffer and moves to the other one. The buffer is
 // switched before the voice starts: once it plays, its callback may look.
 void start_voice(private_data_ogg& ogg) {
@@ -187,7 +196,7 @@ void* ogg_player_thread(void* arg) {
             if (ogg.pcm_indx < kHandOverSamples)
                 decode_step(ogg);
             else
-                ogg.flag = kFlagFull;
+                mark_full(ogg);
         }
         if (ogg.flag == kFlagFull && (ASND_StatusVoice(kMusicVoice) == 0 || first_time)) {
             first_time = false;
