@@ -261,6 +261,75 @@ TEST_F(RenderWorld, EnemiesFaceLeftItemsNeverTurnAndFlippedOnesShowOnlyFlipped) 
     }
 }
 
+// One object of a layer, 150.5 px into the scrolled view and 200.99 px down;
+// index -1: a picture the table does not hold, so nothing shows.
+TEST_F(RenderWorld, LayersPickTheirPictureByKindAndStageColour) {
+    enum Layer { scenery, effect, enemy, trap };
+    struct Case {
+        const char* what;
+        Layer layer;
+        int kind, variant, stage_color, index, family, dx;
+        Flip flip;
+    } cases[] = {
+        {"hill", scenery, 0, 0, 1, 0, 4, 0, Flip::none},
+        {"kind 3 stands 5 px left", scenery, 3, 0, 1, 3, 4, -5, Flip::none},
+        {"no icy tuft in the table", scenery, 1, 0, 5, -1, 4, 0, Flip::none},
+        {"tuft elsewhere", scenery, 1, 0, 3, 1, 4, 0, Flip::none},
+        {"coin pop", effect, 0, 0, 1, 0, 2, 0, Flip::none},
+        {"left lift half", effect, 2, 0, 1, 0, 5, 0, Flip::none},
+        {"right lift half", effect, 3, 0, 1, 0, 5, 0, Flip::mirrored},
+        {"arms up in its pose", enemy, 6, 15, 1, 150, 3, 0, Flip::none},
+        {"arms down between", enemy, 6, 20, 1, 6, 3, 0, Flip::none},
+        {"kind 30, second variant", enemy, 30, 1, 1, 155, 3, 0, Flip::none},
+        {"kind 81 uncovered", enemy, 81, 1, 1, 130, 3, 0, Flip::none},
+        {"block mimic in the cave set", enemy, 82, 0, 2, 35, 1, 0, Flip::none},
+        {"block mimic, variant 2", enemy, 82, 2, 1, 1, 5, 0, Flip::none},
+        {"kind 200", enemy, 200, 0, 1, 0, 3, 0, Flip::none},
+        {"midpoint flag", trap, 500, 0, 1, 20, 4, 0, Flip::none},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        stagecolor = c.stage_color;
+        fx = 60000;
+        const int x = fx + 15050, y = 20099;
+        if (c.layer == scenery) na[0] = x, nb[0] = y, ntype[0] = c.kind;
+        if (c.layer == effect) eyobi(x, y, 0, 0, 0, 0, 3000, 3000, c.kind, 10);
+        if (c.layer == enemy) {
+            place_enemy(0, c.kind, c.variant, 0);
+            aa[0] = x, ab[0] = y, atm[0] = c.variant;
+        }
+        if (c.layer == trap) sa[0] = x, sb[0] = y, sc[0] = 3000, sd[0] = 3000, stype[0] = c.kind;
+        Picture expected(c.stage_color == 2 ? kCave : kSky);
+        if (c.index >= 0) {
+            const GRRLIB_texImg* sprite = art(c.index, c.family);
+            ASSERT_NE(sprite, nullptr) << c.what;
+            expected.draw(sprite, 150 + c.dx, 200, c.flip);
+        }
+        EXPECT_TRUE(expected.matches(drawn_frame())) << c.what;
+    }
+}
+
+// Probed 30 px into a lift at (100, 200): near its top, and 13 px down,
+// which is still inside a 14 px lift but below a 12 px one.
+TEST_F(RenderWorld, LiftsTakeTheirColourAndThicknessFromTheirKind) {
+    struct Case {
+        int kind, width;
+        std::uint32_t top, low;
+    } cases[] = {
+        {0, 6000, 0xDCDC00FF, 0xDCDC00FF},  {1, 6000, 0xDCDC00FF, kSky},       {2, 6000, 0x00DC00FF, 0x00DC00FF},
+        {3, 6000, 0x00DC00FF, 0x00DC00FF},  {21, 6000, 0xB4B4B4FF, 0xB4B4B4FF}, {12, 5000, 0x00C800FF, 0x00C800FF},
+        {12, 4999, kSky, kSky},             {17, 6000, kSky, kSky},             {0, 99, kSky, kSky},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sra[0] = 10000, srb[0] = 20000, src[0] = c.width, srsp[0] = c.kind;
+        const std::uint32_t* frame = drawn_frame();
+        auto at = [&](int y) { return frame[std::size_t(kAreaY + y) * GRRLIB_FRAME_W + kAreaX + 130]; };
+        EXPECT_EQ(at(203), c.top) << "srsp " << c.kind << " width " << c.width;
+        EXPECT_EQ(at(213), c.low) << "srsp " << c.kind << " width " << c.width;
+    }
+}
+
 TEST_F(RenderWorld, FireChainBallsReachOutFromTheCentre) {
     // With axtype 105 six balls, 18 px apart; the timer turns the chain half a
     // degree per step, and kind 88 turns the other way.
