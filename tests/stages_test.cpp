@@ -358,10 +358,9 @@ TEST(Catalogue, SelectionsThatBuildNothingLeaveEverything) {
     struct Selection {
         int w, s, c;
     };
-    // 1-2-0 has an entry but no section file yet; the others have no entry.
-    for (const Selection& sel : {Selection{1, 2, 0}, Selection{2, 4, 11}, Selection{9, 9, 9}}) {
-        const CatalogueEntry* entry = first_match(sel.w, sel.s, sel.c);
-        if (entry && embedded_section(entry->file)) continue; // its file has arrived
+    // 3-2-0 is where the last stage's goal pole leads; none has an entry.
+    for (const Selection& sel : {Selection{3, 2, 0}, Selection{2, 4, 11}, Selection{9, 9, 9}}) {
+        ASSERT_EQ(first_match(sel.w, sel.s, sel.c), nullptr);
         world_reset_to_start();
         stagecls();
         stagedate[3][3] = 42;
