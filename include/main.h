@@ -69,24 +69,33 @@ struct GRRLIB_texImg;
 #define T_SCENERY 41 // background objects
 
 #define WORLD_TABLES(X)                                                        \
+    /* blocks: top-left, kind, variant, timer, counter */                    \
     X(ta, T_BLOCK) X(tb, T_BLOCK) X(ttype, T_BLOCK) X(txtype, T_BLOCK)         \
     X(thp, T_BLOCK) X(titem, T_BLOCK)                                          \
+    /* trap objects: position, size, kind, variant, fall speed, fall flag */  \
     X(sa, T_TRAP) X(sb, T_TRAP) X(sc, T_TRAP) X(sd, T_TRAP) X(stype, T_TRAP)   \
     X(sxtype, T_TRAP) X(sr, T_TRAP) X(sgtype, T_TRAP)                          \
+    /* lifts: position, size, speed and acceleration, surface and motion   */ \
+    /* kinds, special effect, own direction and speed, active, ride count */  \
     X(sra, T_LIFT) X(srb, T_LIFT) X(src, T_LIFT) X(srd, T_LIFT)                \
     X(sre, T_LIFT) X(srf, T_LIFT) X(srtype, T_LIFT) X(sracttype, T_LIFT)       \
     X(srsp, T_LIFT) X(srmuki, T_LIFT) X(srsok, T_LIFT) X(sron, T_LIFT)         \
     X(srmove, T_LIFT)                                                          \
+    /* enemy spawners: position, enemy kind, variant, cool-down, mode */      \
     X(ba, T_SPAWN) X(bb, T_SPAWN) X(btype, T_SPAWN) X(bxtype, T_SPAWN)         \
     X(btm, T_SPAWN) X(bz, T_SPAWN)                                             \
+    /* enemies: position, size, speeds, phase, kind, variant, facing,      */ \
+    /* timers, motion class, standing, walk step, speech bubble            */ \
     X(aa, T_ENEMY) X(ab, T_ENEMY) X(anobia, T_ENEMY) X(anobib, T_ENEMY)        \
     X(ac, T_ENEMY) X(ad, T_ENEMY) X(af, T_ENEMY) X(atype, T_ENEMY)             \
     X(axtype, T_ENEMY) X(amuki, T_ENEMY) X(atm, T_ENEMY) X(anotm, T_ENEMY)     \
     X(abrocktm, T_ENEMY) X(azimentype, T_ENEMY) X(axzimen, T_ENEMY)            \
     X(aacta, T_ENEMY) X(amsgtm, T_ENEMY) X(amsgtype, T_ENEMY)                  \
+    /* effects: position, speeds, accelerations, size, lifetime, kind */      \
     X(ea, T_EFFECT) X(eb, T_EFFECT) X(ec, T_EFFECT) X(ed, T_EFFECT)            \
     X(ee, T_EFFECT) X(ef, T_EFFECT) X(enobia, T_EFFECT) X(enobib, T_EFFECT)    \
     X(etm, T_EFFECT) X(egtype, T_EFFECT)                                       \
+    /* background objects: position, kind */                                 \
     X(na, T_SCENERY) X(nb, T_SCENERY) X(ntype, T_SCENERY)
 
 #define DECLARE_SCALAR(name, init) extern int name;
