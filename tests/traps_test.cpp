@@ -3,6 +3,7 @@
 // and the mimic fountain.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "game.h"
@@ -190,6 +191,19 @@ TEST_F(Traps, DroppingFloorCarriesTheStandingHeroOutOfThePlayArea) {
     }
     for (int i = 0; i < 60 && mtype == 0; ++i) harness::updates(1);
     EXPECT_EQ(mtype, 200) << "carried below the screen, the hero dies";
+}
+
+TEST_F(Traps, DroppingFloorFarBelowComesToRestWithoutWrappingRound) {
+    const int start = INT_MAX - 10000;
+    put_trap(0, kDroppingFloor, 0, 9000, 3000, kX, start);
+    sgtype[0] = 1;
+    sr[0] = 1600;
+    int lowest = start;
+    for (int i = 0; i < 20; ++i) {
+        trap_pass();
+        ASSERT_GE(sb[0], lowest) << "pass " << i;
+        lowest = sb[0];
+    }
 }
 
 // ---- pipes --------------------------------------------------------------

@@ -28,6 +28,10 @@ constexpr int kWalker = 0, kVerticalGlider = 3, kHopper = 4, kFastWalker = 5, kL
               kBulletEnemy = 79, kFallingMimic = 84;
 
 constexpr int kFallStep = 120, kFallLimit = 1600;
+// A dropped floor falls on long after it is out of everyone's reach; here,
+// far below anything that can see it, it rests rather than run its y off
+// the end of the integer.
+constexpr int kFarBelow = 1000000000;
 constexpr int kBlockSpent = 3;
 
 // The object under test in screen units, taken before this update's fall.
@@ -82,14 +86,14 @@ bool falling_ceiling(int s, const Box& b) {
     return crushed;
 }
 
-// Gives way as soon as the hero is over it, and never stops.
+// Gives way as soon as the hero is over it, and falls out of the world.
 void dropping_floor(int s, const Box& b) {
     if (sgtype[s] == 0 && hero_right() > b.x + 2200 && ma < b.right - 2700 &&
         hero_bottom() >= b.y - 2999) {
         sgtype[s] = 1;
         sr[s] = kFallStep;
         sb[s] += kFallStep;
-    } else if (sgtype[s] == 1) {
+    } else if (sgtype[s] == 1 && sb[s] <= kFarBelow) {
         speed_up_fall(s);
     }
 }
