@@ -210,6 +210,46 @@ TEST_F(Hero, GivingUpStartsTheDeathThatEndsOnTheIntroWithALifeLess) {
     EXPECT_EQ(nokori, 1);
 }
 
+struct GiveUpCase {
+    const char* name;
+    int state, hit_points, section, point;
+    int section_after, point_after, dying_updates_after; // mtm after the update
+};
+
+class GivingUp : public ::testing::TestWithParam<GiveUpCase> {
+protected:
+    static void SetUpTestSuite() { harness::boot(); }
+};
+
+// A bonus area sends the restart back to the stage's main section; dying
+// already, the sequence runs on as it was.
+TEST_P(GivingUp, StartsTheDeathAndLeavesABonusArea) {
+    const GiveUpCase& c = GetParam();
+    open_field::open();
+    mtype = c.state;
+    mhp = c.hit_points;
+    mtm = 30;
+    md = c.state == 2 ? -1500 : 0;
+    stc = c.section;
+    stagepoint = c.point;
+    harness::feed("1 wminus\n");
+    harness::updates(1);
+    EXPECT_EQ(mtype, 200);
+    EXPECT_EQ(mhp, -20);
+    EXPECT_EQ(mtm, c.dying_updates_after);
+    EXPECT_EQ(stc, c.section_after);
+    EXPECT_EQ(stagepoint, c.point_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, GivingUp,
+    ::testing::Values(GiveUpCase{"main_section", 0, 1, 2, 1, 2, 1, 1},
+                      GiveUpCase{"last_main_section", 0, 1, 4, 1, 4, 1, 1},
+                      GiveUpCase{"bonus_area", 0, 1, 5, 1, 0, 0, 1},
+                      GiveUpCase{"spring_launch_into_a_bonus_area", 2, 1, 6, 1, 0, 0, 1},
+                      GiveUpCase{"already_dying", 200, -20, 2, 1, 2, 1, 31}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FallCase {
     const char* name;
     int look, top, hit_points_after, bubble;
