@@ -20,10 +20,7 @@ class Enemies : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness::boot(); }
     void SetUp() override {
-        harness::reset();
-        stagecls();
-        main_ = 1;
-        zxon = 1;
+        harness::empty_section();
         fx = kScroll;
         ma = -50000; // far left and far above everything
         mb = -80000000;

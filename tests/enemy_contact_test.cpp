@@ -19,10 +19,7 @@ class Contact : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness::boot(); }
     void SetUp() override {
-        harness::reset();
-        stagecls();
-        main_ = 1;
-        zxon = 1;
+        harness::empty_section();
         stb = 1;
         fx = kScroll;
         ma = -50000;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "asnd.h"
+#include "game.h"
 #include "grrlib.h"
 #include "input_script.h"
 #include "loadg.h"
@@ -46,6 +47,13 @@ void reset() {
     pads_reset();
     pads_use_script({});
     platform_rand_reset();
+}
+
+void empty_section() {
+    reset();
+    stagecls();
+    main_ = 1;
+    zxon = 1;
 }
 
 void play_section(int world, int stage, int section) {

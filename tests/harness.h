@@ -11,6 +11,9 @@ namespace harness {
 void boot();
 // The world back to its start-up values; pads, script and generator reset.
 void reset();
+// reset(), then the world emptied as for a new section, which counts as
+// built, on the play screen: for tests that lay out their own objects.
+void empty_section();
 // As --stage W-S-C: play that section with 2 lives (built at the next update).
 void play_section(int world, int stage, int section);
 // Feeds an input script (see the driver's format); fails the test if bad.

@@ -96,10 +96,7 @@ const GRRLIB_texImg* art(int index, int family) {
 class RenderWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        harness::reset();
-        stagecls();
-        main_ = 1;
-        zxon = 1;
+        harness::empty_section();
         stagecolor = 1;
         blacktm = 0;    // no screen cover over the world
         mb = -80000000; // the hero out of sight unless a test shows it

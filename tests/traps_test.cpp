@@ -51,10 +51,7 @@ class Traps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { harness::boot(); }
     void SetUp() override {
-        harness::reset();
-        stagecls();
-        main_ = 1;
-        zxon = 1;
+        harness::empty_section();
         fx = 0;
         fy = 0;
         scrollx = 0;
