@@ -50,6 +50,23 @@ TEST_F(Playthrough, FirstCastleFromItsStartToTheEnding) {
     EXPECT_EQ(main_, 2) << "the staff roll";
 }
 
+// The hero clears the goal pole's top, sets off the glider beyond it,
+// lands and touches the pole from the right, so the walk after the slide
+// no longer meets the glider.
+TEST_F(Playthrough, FirstStageFromItsStartToTheSecondStagesIntro) {
+    const std::string script = read_script("1-1-0-clear.txt");
+    ASSERT_FALSE(script.empty());
+    harness::play_section(1, 1, 0);
+    harness::feed(script);
+    const int lives = nokori;
+    for (int u = 0; u < kPatience && main_ == 1 && nokori == lives; ++u) harness::updates(1);
+    EXPECT_EQ(nokori, 2) << "no life lost on the way";
+    EXPECT_EQ(main_, 10) << "the intro of the next stage";
+    EXPECT_EQ(sta, 1);
+    EXPECT_EQ(stb, 2);
+    EXPECT_EQ(stc, 0);
+}
+
 int goal_item_slot() {
     for (int t = 0; t < T_BLOCK; ++t)
         if (ttype[t] == kGoalItem) return t;
