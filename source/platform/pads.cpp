@@ -24,12 +24,17 @@ std::vector<PadRun> script;
 bool recording = false;
 std::vector<PadRun> recorded; // one entry per scan while recording
 
+// Moves a script position past the runs whose scans are all taken.
+void skip_spent_runs(std::size_t& run, long& used) {
+    while (run < script.size() && used >= script[run].count) {
+        ++run;
+        used = 0;
+    }
+}
+
 // The held masks of the pad's next scripted scan; nothing after the end.
 const PadRun* next_script_scan(Pad& pad) {
-    while (pad.run < script.size() && pad.used >= script[pad.run].count) {
-        ++pad.run;
-        pad.used = 0;
-    }
+    skip_spent_runs(pad.run, pad.used);
     if (pad.run >= script.size()) return nullptr;
     ++pad.used;
     return &script[pad.run];
@@ -49,10 +54,7 @@ void take_snapshot(Pad& pad, std::uint32_t held) {
 bool script_ended(const Pad& pad) {
     std::size_t run = pad.run;
     long used = pad.used;
-    while (run < script.size() && used >= script[run].count) {
-        ++run;
-        used = 0;
-    }
+    skip_spent_runs(run, used);
     return run >= script.size();
 }
 
