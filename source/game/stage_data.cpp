@@ -72,7 +72,14 @@ bool parse_columns(std::string_view columns, int& first, int& last) {
     return parse_int(columns.substr(0, dash), first) && parse_int(columns.substr(dash + 1), last);
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) {
+    std::string out;
+    out.reserve(word.size() + 2);
+    out += '\'';
+    out += word;
+    out += '\'';
+    return out;
+}
 
 // Parses one file line by line; the first mistake stops it.
 class SectionReader {
