@@ -133,6 +133,7 @@ int run_pratfall(int argc, const char* const* argv) {
 
     PlatformConfig config;
     config.headless = options.headless;
+    config.null = options.null;
     config.scale = options.scale;
     config.fullscreen = options.fullscreen;
     config.mute = options.mute;

@@ -8,6 +8,7 @@
 const char* const kUsage =
     "usage: pratfall [options]\n"
     "  --headless            no window, no audio device; needs --updates\n"
+    "  --null                as --headless, but nothing drawn or mixed: state only\n"
     "  --input FILE          controller input from an input script instead of devices\n"
     "  --record FILE         write this run's controller input as an input script\n"
     "  --updates N           end with status 0 after N updates\n"
@@ -69,6 +70,7 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         };
         std::string v;
         if (arg == "--headless") o.headless = true;
+        else if (arg == "--null") o.headless = o.null = true;
         else if (arg == "--dump-tables") o.dump_tables = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--mute") o.mute = true;
@@ -101,7 +103,12 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         }
     }
     if (o.headless && o.updates < 0 && !o.help && !o.version) {
-        error = "--headless needs --updates N, or the run would never end";
+        error = std::string(o.null ? "--null" : "--headless") + " needs --updates N, or the run would never end";
+        return false;
+    }
+    if (o.null && (!o.shots.empty() || !o.audio_out.empty())) {
+        error = std::string("--null draws and mixes nothing, so it cannot give ") +
+                (o.shots.empty() ? "--audio-out" : "--shot");
         return false;
     }
     if (o.dump_tables && o.dump_state.empty()) {

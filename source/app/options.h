@@ -11,6 +11,7 @@ struct Shot {
 
 struct Options {
     bool headless = false;
+    bool null = false;       // headless, no pixels and no sound
     std::string input;       // input script to read
     std::string record;      // input script to write
     long updates = -1;       // end after this many updates; -1 never

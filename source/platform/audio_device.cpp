@@ -67,5 +67,5 @@ void audio_device_start() {
         platform_on_exit(close_device);
         return;
     }
-    platform_add_present_hook(advance_with_present);
+    if (!config.null) platform_add_present_hook(advance_with_present);
 }

@@ -98,6 +98,9 @@ void draw_textured(const GRRLIB_texImg* tex, const SDL_Rect& src, float x, float
 
 int GRRLIB_Init() {
     if (renderer) return 0;
+    // Without a renderer every drawing call returns at once; the textures
+    // are still cut, since the game reads their sizes.
+    if (platform_config().null) return 0;
     frame = SDL_CreateRGBSurfaceWithFormat(0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 32, SDL_PIXELFORMAT_RGBA8888);
     if (!frame) return -1;
     renderer = SDL_CreateSoftwareRenderer(frame);
@@ -192,12 +195,12 @@ void GRRLIB_DrawTile(float x, float y, const GRRLIB_texImg* font, float zoom, st
 
 void GRRLIB_Printf(float x, float y, const GRRLIB_texImg* font, std::uint32_t color, float zoom,
                    const char* format, ...) {
+    if (!font || !renderer) return;
     char text[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (!font) return;
     for (int i = 0; text[i]; ++i) {
         int code = static_cast<unsigned char>(text[i]);
         float cell_x = x + i * font->tilew * zoom;
@@ -249,7 +252,11 @@ const std::uint32_t* GRRLIB_FramePixels() {
 }
 
 void GRRLIB_Render() {
-    if (!renderer) return;
+    if (!renderer) {
+        // The null backend still presents: the frame count and the hooks go on.
+        if (platform_config().null) platform_show_frame(nullptr);
+        return;
+    }
     platform_show_frame(GRRLIB_FramePixels());
     set_draw_color(0x000000FF);
     SDL_RenderClear(renderer);

@@ -20,6 +20,7 @@ Pad gc_pad, wii_pad;
 
 bool scripted = false;
 std::vector<PadRun> script;
+PadSource source = nullptr;
 
 bool recording = false;
 std::vector<PadRun> recorded; // one entry per scan while recording
@@ -64,7 +65,9 @@ template <typename Mask>
 void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)()) {
     platform_pump_events();
     Mask held = 0;
-    if (scripted) {
+    if (source) {
+        held = source(pad.scans).*field;
+    } else if (scripted) {
         if (const PadRun* r = next_script_scan(pad)) held = r->*field;
     } else {
         held = device_held();
@@ -88,6 +91,7 @@ std::uint16_t PAD_ButtonsDown(int chan) { return chan == 0 ? std::uint16_t(gc_pa
 void pads_use_script(std::vector<PadRun> runs) {
     script = std::move(runs);
     scripted = true;
+    source = nullptr;
     gc_pad.run = wii_pad.run = 0;
     gc_pad.used = wii_pad.used = 0;
 }
@@ -118,6 +122,25 @@ void pads_reset() {
     wii_pad = Pad{};
     scripted = false;
     script.clear();
+    source = nullptr;
     recording = false;
     recorded.clear();
+}
+
+void pads_use_source(PadSource next) {
+    source = next;
+    scripted = false;
+}
+
+PadsState pads_state() {
+    return {gc_pad.held, gc_pad.down, wii_pad.held, wii_pad.down, gc_pad.scans, wii_pad.scans};
+}
+
+void pads_set_state(const PadsState& s) {
+    gc_pad.held = s.gc_held;
+    gc_pad.down = s.gc_down;
+    gc_pad.scans = s.gc_scans;
+    wii_pad.held = s.wii_held;
+    wii_pad.down = s.wii_down;
+    wii_pad.scans = s.wii_scans;
 }

@@ -23,3 +23,18 @@ std::vector<PadRun> pads_recording(); // run-length encoded
 
 // Back to start-up: devices, no script, no recording, nothing held (tests).
 void pads_reset();
+
+// Scans from a function instead of a script: called with each pad's scan
+// number (0-based, both pads ask for the same number), it gives the masks
+// held in that scan. The route solver steers the game through it.
+using PadSource = PadRun (*)(long scan);
+void pads_use_source(PadSource source);
+
+// What the next scans depend on: the masks held at the last scan (which
+// decide what counts as newly pressed) and the scan numbers.
+struct PadsState {
+    std::uint32_t gc_held, gc_down, wii_held, wii_down;
+    long gc_scans, wii_scans;
+};
+PadsState pads_state();
+void pads_set_state(const PadsState& state);

@@ -127,6 +127,7 @@ void close_window() {
 
 bool platform_open(const PlatformConfig& wanted, std::string& error) {
     config = wanted;
+    if (config.null) config.headless = true;
     if (config.headless) return true;
     if (!open_window(error)) return false;
     platform_on_exit(close_window);

@@ -1,8 +1,10 @@
-// The platform's two backends, chosen once at start-up by the driver:
-// "window" (an SDL window, the audio device, keyboard and game controllers)
-// and "headless" (no window and no device; frames stay in memory, the mixer
-// follows the present clock, the pads are fed by an input script).
-// The game above cannot tell them apart.
+// The platform's backends, chosen once at start-up by the driver:
+// "window" (an SDL window, the audio device, keyboard and game controllers),
+// "headless" (no window and no device; frames stay in memory, the mixer
+// follows the present clock, the pads are fed by an input script) and
+// "null" (headless without pixels or sound: every call keeps its effect on
+// the game's state, nothing is drawn, mixed or decoded; for state-only runs
+// and the route solver). The game above cannot tell them apart.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 struct PlatformConfig {
     bool headless = false;
+    bool null = false;      // headless with no pixels and no sound (implies headless)
     int scale = 0;          // window scale factor; 0 picks the largest that fits
     bool fullscreen = false;
     bool mute = false;      // no audio device at all

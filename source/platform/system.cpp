@@ -26,6 +26,10 @@ std::uint32_t platform_rand() {
 
 void platform_rand_reset() { rand_state = kRandStart; }
 
+std::uint32_t platform_rand_state() { return rand_state; }
+
+void platform_rand_set_state(std::uint32_t state) { rand_state = state; }
+
 void platform_on_exit(void (*hook)()) { exit_hooks().push_back(hook); }
 
 void platform_exit(int status) {
