@@ -132,6 +132,27 @@ extern double pai;
 // Puts every global back to its value at program start (resources are kept).
 void world_reset_to_start();
 
+// A copy of everything an update reads and writes, but the tile map: every
+// build of a section writes that whole, and nothing else reads it. The route
+// solver saves and restores the world with it, thousands of times a second.
+struct WorldSnapshot {
+#define SNAPSHOT_SCALAR(name, init) int name;
+#define SNAPSHOT_TABLE(name, cap) int name[cap];
+    WORLD_SCALARS(SNAPSHOT_SCALAR)
+    WORLD_TABLES(SNAPSHOT_TABLE)
+#undef SNAPSHOT_SCALAR
+#undef SNAPSHOT_TABLE
+    int actaon[7];
+    int oto[151];
+    std::uint32_t color;
+    int mirror;
+    int t, tt, t1, t2, t3;
+    int xx[91];
+    double xd[11];
+};
+void world_save(WorldSnapshot& to);
+void world_restore(const WorldSnapshot& from);
+
 // Entry points of the game itself.
 void game_boot(bool show_logo); // start-up in order, then the logo
 // game_boot, then the update loop; never returns. after_update, if given,

@@ -42,3 +42,39 @@ void world_reset_to_start() {
     std::memset(xx, 0, sizeof xx);
     std::memset(xd, 0, sizeof xd);
 }
+
+namespace {
+// Saving and restoring walk one list, so that they cannot drift apart.
+void transfer(WorldSnapshot& s, bool saving) {
+    auto scalar = [saving](auto& snap, auto& live) {
+        if (saving) snap = live;
+        else live = snap;
+    };
+    auto table = [saving](auto& snap, auto& live) {
+        if (saving) std::memcpy(snap, live, sizeof snap);
+        else std::memcpy(live, snap, sizeof snap);
+    };
+#define TRANSFER_SCALAR(name, init) scalar(s.name, ::name);
+#define TRANSFER_TABLE(name, cap) table(s.name, ::name);
+    WORLD_SCALARS(TRANSFER_SCALAR)
+    WORLD_TABLES(TRANSFER_TABLE)
+#undef TRANSFER_SCALAR
+#undef TRANSFER_TABLE
+    table(s.actaon, ::actaon);
+    table(s.oto, ::oto);
+    scalar(s.color, ::color);
+    scalar(s.mirror, ::mirror);
+    scalar(s.t, ::t);
+    scalar(s.tt, ::tt);
+    scalar(s.t1, ::t1);
+    scalar(s.t2, ::t2);
+    scalar(s.t3, ::t3);
+    table(s.xx, ::xx);
+    table(s.xd, ::xd);
+}
+}  // namespace
+
+void world_save(WorldSnapshot& to) { transfer(to, true); }
+
+// Restoring only reads the snapshot.
+void world_restore(const WorldSnapshot& from) { transfer(const_cast<WorldSnapshot&>(from), false); }

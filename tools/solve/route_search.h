@@ -1,0 +1,63 @@
+// A route search over the game itself, run in this process on the null
+// backend: from the world as it stands, find the controller input that
+// clears the current stage without losing a life.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pads_script.h"
+
+// What counts as the stage cleared, and which sections lie on its way.
+struct StageGoal {
+    int world = 0, stage = 0;
+    std::vector<int> route; // sections in the order the stage passes them
+    bool to_ending = false; // the goal item and the ending, not the next stage
+};
+
+// The stage goal of "W-S" (one of the nine stages); false if there is none.
+bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
+
+struct SearchParams {
+    int chunk = 4;          // updates each choice of buttons is held for
+    int beam = 600;         // states kept at each depth
+    int max_updates = 24000;
+    double seconds = 300;
+    std::string label;      // names the search in its progress lines
+};
+
+struct SearchResult {
+    bool cleared = false;
+    std::vector<PadRun> scans; // one entry per pad scan, count 1 each
+    long updates = 0;
+    long nodes = 0;
+    double seconds = 0;
+    std::string reason; // why it stopped without a clear
+};
+
+// Searches from the current world, pads and generator; leaves them as it
+// found them. Prints a progress line to stderr about every two seconds.
+SearchResult search_route(const StageGoal& goal, const SearchParams& params);
+
+// Everything the next update depends on, for going back to it.
+struct RunState;
+struct RunStateHandle {
+    RunStateHandle();
+    ~RunStateHandle();
+    RunStateHandle(const RunStateHandle&) = delete;
+    RunStateHandle& operator=(const RunStateHandle&) = delete;
+    void save();
+    void restore() const;
+    RunState* state;
+};
+
+// Plays scans as an input script from the current state, one update at a
+// time, until done() says so after an update, or the scans and `patience`
+// further updates run out; returns the number of updates run.
+long play_scans(const std::vector<PadRun>& scans, long patience, const std::function<bool()>& done);
+
+bool stage_cleared(const StageGoal& goal);
+// The reason the run can no longer clear the stage, or empty.
+std::string stage_lost(const StageGoal& goal, int lives);

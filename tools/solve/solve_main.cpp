@@ -1,0 +1,305 @@
+// pratfall-solve: finds an input script that clears a stage, or plays the
+// whole game from power-on to the staff roll, by searching over the game
+// itself (linked in, on the null backend). Searches run side by side in
+// child processes, each with its own chunk length and beam width; the
+// first to clear the stage wins.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "input_script.h"
+#include "main.h"
+#include "pads.h"
+#include "pads_script.h"
+#include "platform.h"
+#include "route_search.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: pratfall-solve STAGE [--out FILE] [--seconds N] [--jobs N] [--ending]\n"
+    "  STAGE         1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1: from --stage STAGE-0 to the stage's clear;\n"
+    "                game: from power-on through worlds 1 and 2 to the staff roll and the title\n"
+    "  --out FILE    write the input script there (default: standard output)\n"
+    "  --seconds N   give up after N seconds per stage (default 300)\n"
+    "  --jobs N      searches side by side, 1-8 (default 4); --jobs 1 gives the same script every run\n"
+    "  --ending      1-4: end at the goal item and the ending, not on the way to world 2\n";
+
+struct Options {
+    std::string stage, out;
+    double seconds = 300;
+    int jobs = 4;
+    bool to_ending = false;
+};
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "pratfall-solve: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+bool whole_number(const char* text, long min, long max, long& value) {
+    char* end = nullptr;
+    if (!*text) return false;
+    long v = std::strtol(text, &end, 10);
+    if (*end || v < min || v > max) return false;
+    value = v;
+    return true;
+}
+
+// Returns 0, or the exit status of a bad command line (-1 for --help).
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        if (arg == "--help" || arg == "-h") return -1;
+        if (arg == "--ending") {
+            o.to_ending = true;
+        } else if (arg == "--out" || arg == "--seconds" || arg == "--jobs") {
+            if (!value) return usage_error("option " + arg + " needs a value");
+            ++i;
+            if (arg == "--out") o.out = value;
+            else if (arg == "--seconds") {
+                if (!whole_number(value, 1, 86400, n)) return usage_error(std::string("bad value '") + value + "' for --seconds: 1 to 86400");
+                o.seconds = double(n);
+            } else {
+                if (!whole_number(value, 1, 8, n)) return usage_error(std::string("bad value '") + value + "' for --jobs: 1 to 8");
+                o.jobs = int(n);
+            }
+        } else if (arg.rfind("--", 0) == 0) {
+            return usage_error("unknown option '" + arg + "'");
+        } else if (o.stage.empty()) {
+            o.stage = arg;
+        } else {
+            return usage_error("one stage at a time, not '" + arg + "' too");
+        }
+    }
+    if (o.stage.empty()) return usage_error("which stage? (1-1 ... 3-1, or game)");
+    StageGoal goal;
+    if (o.stage != "game" && !stage_goal_for(o.stage, false, goal))
+        return usage_error("no stage '" + o.stage + "' (1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1, or game)");
+    if (o.to_ending && o.stage != "1-4") return usage_error("--ending belongs to stage 1-4");
+    return 0;
+}
+
+// The jobs' settings: each searches with its own grain, so one of them gets
+// past what stops another.
+SearchParams params_for_job(int job, double seconds, const std::string& stage) {
+    static const int kChunks[] = {4, 3, 5, 6, 4, 2, 8, 3};
+    static const int kBeams[] = {600, 500, 800, 1000, 1200, 400, 1500, 1000};
+    SearchParams p;
+    p.chunk = kChunks[job];
+    p.beam = kBeams[job];
+    p.seconds = seconds;
+    p.label = stage + " job " + std::to_string(job) + " (chunk " + std::to_string(p.chunk) + ", beam " +
+              std::to_string(p.beam) + ")";
+    return p;
+}
+
+std::vector<PadRun> run_length(const std::vector<PadRun>& scans) {
+    std::vector<PadRun> runs;
+    for (const PadRun& s : scans) {
+        if (!runs.empty() && runs.back().gc == s.gc && runs.back().wii == s.wii) runs.back().count += s.count;
+        else runs.push_back(s);
+    }
+    return runs;
+}
+
+bool write_all(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// A child's answer: "cleared UPDATES\n" and the script, or "failed REASON\n".
+std::string encode(const SearchResult& r) {
+    if (!r.cleared) return "failed " + r.reason + "\n";
+    return "cleared " + std::to_string(r.updates) + "\n" + format_input_script(run_length(r.scans));
+}
+
+struct Job {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string text;
+    SearchParams params;
+};
+
+// Runs the jobs from the current state; the first clear wins and the others
+// are stopped. Returns the winner's scans, or empty with every reason said.
+bool solve_stage(const StageGoal& goal, const Options& o, const std::string& name,
+                 std::vector<PadRun>& runs, std::string& how) {
+    std::vector<Job> jobs(std::size_t(o.jobs));
+    std::fflush(nullptr);
+    for (int j = 0; j < o.jobs; ++j) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        jobs[j].params = params_for_job(j, o.seconds, name);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            SearchResult r = search_route(goal, jobs[j].params);
+            _exit(write_all(fds[1], encode(r)) ? 0 : 1);
+        }
+        close(fds[1]);
+        jobs[j].pid = pid;
+        jobs[j].fd = fds[0];
+    }
+    int open_jobs = o.jobs, winner = -1;
+    while (open_jobs > 0 && winner < 0) {
+        std::vector<pollfd> polls;
+        for (const Job& j : jobs) polls.push_back(pollfd{j.fd, POLLIN, 0});
+        if (poll(polls.data(), polls.size(), -1) < 0) continue;
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            if (jobs[i].fd < 0 || !(polls[i].revents & (POLLIN | POLLHUP))) continue;
+            char buffer[65536];
+            ssize_t n = read(jobs[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                jobs[i].text.append(buffer, std::size_t(n));
+                continue;
+            }
+            close(jobs[i].fd);
+            jobs[i].fd = -1;
+            --open_jobs;
+            if (jobs[i].text.rfind("cleared ", 0) == 0 && winner < 0) winner = int(i);
+            else std::fprintf(stderr, "%s: %s", jobs[i].params.label.c_str(),
+                              jobs[i].text.empty() ? "stopped without an answer\n" : jobs[i].text.c_str());
+        }
+    }
+    for (Job& j : jobs) {
+        if (j.fd >= 0) close(j.fd);
+        if (j.pid > 0) {
+            kill(j.pid, SIGKILL);
+            waitpid(j.pid, nullptr, 0);
+        }
+    }
+    if (winner < 0) return false;
+    const std::string& text = jobs[winner].text;
+    std::size_t line_end = text.find('\n');
+    ScriptError e;
+    if (!parse_input_script(text.substr(line_end + 1), runs, e)) return false;
+    how = name + ": cleared in " + text.substr(8, line_end - 8) + " updates by " + jobs[winner].params.label;
+    return true;
+}
+
+// Plays the found script from the current state and checks that it clears
+// the stage with every life kept, as a replay will.
+bool advance_through(const StageGoal& goal, const std::vector<PadRun>& runs) {
+    const int lives = nokori;
+    play_scans(runs, 0, [&] { return stage_cleared(goal) || !stage_lost(goal, lives).empty(); });
+    return stage_cleared(goal) && nokori == lives;
+}
+
+void start_stage_directly(const StageGoal& goal) {
+    sta = goal.world;
+    stb = goal.stage;
+    stc = 0;
+    main_ = 1;
+    zxon = 0;
+    nokori = 2;
+    tyuukan = 0;
+}
+
+// The title and the intro: a moment on the title, the start button (the
+// remote's 2, which starts at 1-1), then whatever the intro takes.
+std::vector<PadRun> start_a_game() {
+    std::vector<PadRun> runs = {PadRun{30, 0, 0}, PadRun{1, 0, WPAD_BUTTON_2}};
+    play_scans(runs, 200, [] { return main_ == 1; });
+    return runs;
+}
+
+bool solve_game(const Options& o, std::vector<PadRun>& script, std::vector<std::string>& notes) {
+    script = start_a_game();
+    const struct { const char* stage; bool to_ending; } kWay[] = {
+        {"1-1", false}, {"1-2", false}, {"1-3", false}, {"1-4", false},
+        {"2-1", false}, {"2-2", false}, {"2-3", false}, {"2-4", true},
+    };
+    for (const auto& step : kWay) {
+        StageGoal goal;
+        stage_goal_for(step.stage, step.to_ending, goal);
+        std::vector<PadRun> runs;
+        std::string how;
+        if (!solve_stage(goal, o, step.stage, runs, how) || !advance_through(goal, runs)) {
+            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", step.stage);
+            return false;
+        }
+        std::fprintf(stderr, "%s\n", how.c_str());
+        notes.push_back(how);
+        script.insert(script.end(), runs.begin(), runs.end());
+    }
+    // The staff roll plays by itself and returns to the title.
+    const long roll = play_scans({}, 5000, [] { return main_ == 100; });
+    if (main_ != 100) return false;
+    script.push_back(PadRun{roll, 0, 0});
+    return true;
+}
+
+bool write_script(const Options& o, const std::vector<std::string>& notes, const std::vector<PadRun>& script) {
+    std::string text;
+    for (const std::string& n : notes) text += "# " + n + "\n";
+    text += format_input_script(run_length(script));
+    if (o.out.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    std::ofstream out(o.out, std::ios::binary);
+    out << text;
+    out.close();
+    return bool(out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (int status = parse(argc, argv, o)) {
+        if (status < 0) std::fputs(kUsage, stdout);
+        return status < 0 ? 0 : status;
+    }
+    PlatformConfig config;
+    config.null = true;
+    std::string error;
+    if (!platform_open(config, error)) {
+        std::fprintf(stderr, "pratfall-solve: %s\n", error.c_str());
+        return 1;
+    }
+    pads_use_script({});
+    const bool whole_game = o.stage == "game";
+    game_boot(whole_game);
+
+    std::vector<PadRun> script;
+    std::vector<std::string> notes;
+    if (whole_game) {
+        notes.push_back("The whole game from power-on: title, worlds 1 and 2, the staff roll, the title.");
+        if (!solve_game(o, script, notes)) return 1;
+    } else {
+        StageGoal goal;
+        stage_goal_for(o.stage, o.to_ending, goal);
+        start_stage_directly(goal);
+        std::string how;
+        RunStateHandle start;
+        start.save();
+        if (!solve_stage(goal, o, o.stage, script, how)) {
+            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", o.stage.c_str());
+            return 1;
+        }
+        start.restore();
+        if (!advance_through(goal, script)) {
+            std::fprintf(stderr, "pratfall-solve: the script found for %s does not replay to the clear\n",
+                         o.stage.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "%s\n", how.c_str());
+        notes.push_back(how + "; replay from --stage " + o.stage + "-0");
+    }
+    if (!write_script(o, notes, script)) {
+        std::fprintf(stderr, "pratfall-solve: cannot write %s\n", o.out.empty() ? "the script" : o.out.c_str());
+        return 1;
+    }
+    return 0;
+}
