@@ -150,7 +150,7 @@ class SectionReader {
             fail(number, "run " + quoted(word) + " is not first-last:code or column:code");
             return;
         }
-        TileRun run{row, 0, 0, 0};
+        TileRun run{row, 0, 0, 0, number};
         if (!parse_columns(word.substr(0, colon), run.first, run.last) ||
             !parse_int(word.substr(colon + 1), run.code)) {
             fail(number, "run " + quoted(word) + " is not first-last:code or column:code");
@@ -228,7 +228,7 @@ class SectionReader {
             fail(number, "field " + quoted(name) + " needs a whole number, not " +
                              quoted(word.substr(equals + 1)));
         else
-            result_.data.writes.push_back({field->array, slot, value});
+            result_.data.writes.push_back({field->array, slot, value, number});
     }
 };
 
@@ -253,6 +253,18 @@ const SectionData* embedded_section(std::string_view section) {
     auto found = sections.find(section);
     if (found == sections.end() || !found->second.ok()) return nullptr;
     return &found->second.data;
+}
+
+int row_line(const SectionData& section, int row) {
+    for (const TileRun& run : section.runs)
+        if (run.row == row) return run.line;
+    return 0;
+}
+
+const FieldWrite* placement_of(const SectionData& section, const int* table_field, int slot) {
+    for (const FieldWrite& write : section.writes)
+        if (write.table_field == table_field && write.slot == slot) return &write;
+    return nullptr;
 }
 
 void write_section_map(const SectionData& section) {

@@ -13,6 +13,7 @@ struct TileRun {
     int first;
     int last;
     int code;
+    int line; // of the file, where the row is listed
 };
 
 // One field of one placed object: table_field[slot] = value.
@@ -20,6 +21,7 @@ struct FieldWrite {
     int* table_field;
     int slot;
     int value;
+    int line; // of the file, where the placement is
 };
 
 struct SectionData {
@@ -42,6 +44,13 @@ std::string describe_parse_error(std::string_view section, const SectionParse& p
 // The embedded section of that name ("W-S-C"), parsed on first use; null
 // when no file has that name or the file is malformed.
 const SectionData* embedded_section(std::string_view section);
+
+// Where an object of a built section came from, so that a check on the
+// world can point a level designer at the line to mend: the line that lists
+// map row `row` (0 when the file has none), and the placement that wrote
+// table_field[slot] (null when none did).
+int row_line(const SectionData& section, int row);
+const FieldWrite* placement_of(const SectionData& section, const int* table_field, int slot);
 
 // The whole map (every cell, zeros included) into stagedate.
 void write_section_map(const SectionData& section);
