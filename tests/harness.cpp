@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,15 +24,17 @@ bool booted = false;
 std::vector<std::uint32_t> last_frame(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
 
 void keep_frame(const std::uint32_t* pixels, long) {
+    if (!pixels) return; // the null backend draws nothing
     last_frame.assign(pixels, pixels + last_frame.size());
 }
 }  // namespace
 
-void boot() {
+void boot(bool null_backend) {
     if (booted) return;
     booted = true;
     PlatformConfig config;
     config.headless = true;
+    config.null = null_backend;
     std::string error;
     if (!platform_open(config, error)) {
         std::fprintf(stderr, "harness: %s\n", error.c_str());
@@ -75,6 +79,13 @@ void feed(const std::string& script) {
         std::abort();
     }
     pads_use_script(runs);
+}
+
+std::string read_playthrough(const std::string& name) {
+    std::ifstream in(PRATFALL_SOURCE_DIR "/tests/playthrough/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void updates(int n) {

@@ -8,7 +8,8 @@
 namespace harness {
 
 // Once per process: headless platform, graphics kit, pads, mixer, tables.
-void boot();
+// On the null backend nothing is drawn: for tests that only read the state.
+void boot(bool null_backend = false);
 // The world back to its start-up values; pads, script and generator reset.
 void reset();
 // reset(), then the world emptied as for a new section, which counts as
@@ -18,6 +19,8 @@ void empty_section();
 void play_section(int world, int stage, int section);
 // Feeds an input script (see the driver's format); fails the test if bad.
 void feed(const std::string& script);
+// The text of a recorded run under tests/playthrough/; empty if missing.
+std::string read_playthrough(const std::string& name);
 // Runs n updates (each drawn and presented twice).
 void updates(int n);
 // A copy of the last presented frame: 640x480 pixels, 0xRRGGBBAA.

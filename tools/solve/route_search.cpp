@@ -117,11 +117,14 @@ long long progress(const StageGoal& goal) {
     return score;
 }
 
-// States that differ less than this are one state to the search.
+// States that differ less than this are one state to the search. The
+// timer of a goal, a pipe or a launch counts: two heroes at one place may be
+// at different points of the same sequence.
 std::uint64_t state_key() {
     std::uint64_t h = 1469598103934665603ULL;
-    for (long v : {long(stc), long(mtype), long(main_), long(ma + fx) / 100, long(mb) / 100, long(mc) / 50,
-                   long(md) / 50, long(mzimen), long(mmutekitm > 0)}) {
+    const long sequence_time = mtype >= 100 ? mtm : 0;
+    for (long v : {long(stc), long(mtype), sequence_time, long(main_), long(blacktm), long(ma + fx) / 100,
+                   long(mb) / 100, long(mc) / 50, long(md) / 50, long(mzimen), long(mmutekitm > 0)}) {
         h ^= std::uint64_t(v);
         h *= 1099511628211ULL;
     }
@@ -232,6 +235,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     for (int depth = 1; depth * params.chunk <= params.max_updates; ++depth) {
         std::vector<Node> candidates;
         std::unordered_set<std::uint64_t> seen;
+        long lost_here = 0, in_goal = 0;
         for (const Node& node : beam) {
             for (const Action& action : kActions) {
                 node.state->restore();
@@ -251,7 +255,9 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
                     }
                     lost = !stage_lost(goal, lives).empty();
                 }
+                lost_here += lost;
                 if (lost || !seen.insert(state_key()).second) continue;
+                in_goal += mtype >= kGoalPole && mtype <= kFinalGoal;
                 Node next{std::make_unique<RunStateHandle>(),
                           std::make_shared<Trace>(Trace{node.trace, steer.scans}), progress(goal),
                           route_rank(goal) * 100000 + (ma + fx) / 1600};
@@ -272,9 +278,10 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
         const double now = elapsed();
         if (now - last_report >= 2) {
             last_report = now;
-            std::fprintf(stderr, "%s: depth %d (%d updates), %.0f nodes/s, beam %zu, furthest %s\n",
+            std::fprintf(stderr,
+                         "%s: depth %d (%d updates), %.0f nodes/s, beam %zu, %ld lost, %ld in a goal, furthest %s\n",
                          params.label.c_str(), depth, depth * params.chunk, double(result.nodes) / now,
-                         beam.size(), best_place.c_str());
+                         beam.size(), lost_here, in_goal, best_place.c_str());
         }
         if (now > params.seconds) {
             result.reason = "out of time at update " + std::to_string(depth * params.chunk) +

@@ -1,0 +1,101 @@
+// The route solver's ground: a saved run comes back whole, and a route the
+// search finds replays as an input script to the same clear.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "main.h"
+#include "route_search.h"
+#include "state_dump.h"
+
+namespace {
+
+// The search runs the game thousands of times over: nothing drawn.
+class Solver : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::boot(true); }
+    void SetUp() override { harness::reset(); }
+};
+
+// Every table and scalar after each of n updates; the frame count is left
+// out, since a restored run presents its frames again.
+std::vector<std::string> states_over(int n) {
+    std::vector<std::string> lines;
+    for (int u = 0; u < n; ++u) {
+        harness::updates(1);
+        lines.push_back(state_json(u, 0, true));
+    }
+    return lines;
+}
+
+// The castle draws random numbers for its lava jumpers and its switch
+// enemies, so a generator left out of the snapshot would show at once.
+TEST_F(Solver, ARestoredRunPlaysOnExactlyAsBefore) {
+    harness::play_section(1, 4, 0);
+    // The castle opens with a hint box, which waits for a button.
+    harness::feed("1\n1 wa\n40 right\n8 right a\n500 right\n");
+    harness::updates(60);
+    RunStateHandle saved;
+    saved.save();
+    const std::vector<std::string> first = states_over(150);
+    harness::updates(200); // the world moves on, the pads too
+    saved.restore();
+    harness::feed("500 right\n");
+    const std::vector<std::string> again = states_over(150);
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t u = 0; u < first.size(); ++u) ASSERT_EQ(first[u], again[u]) << "update " << u;
+}
+
+// The last moments before 1-1's recorded run touches the goal pole,
+// searched afresh: the search finds its own way to the next stage's intro,
+// and the script it gives does the same when played from where it began.
+TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
+    constexpr int kGoalPole = 300, kLead = 8;
+    StageGoal goal;
+    ASSERT_TRUE(stage_goal_for("1-1", false, goal));
+    const std::string run = harness::read_playthrough("1-1.txt");
+    ASSERT_FALSE(run.empty());
+    harness::play_section(1, 1, 0);
+    harness::feed(run);
+    int to_pole = 0;
+    while (mtype != kGoalPole && to_pole < 10000) harness::updates(1), ++to_pole;
+    ASSERT_EQ(mtype, kGoalPole) << "the recorded run reaches the pole";
+
+    harness::reset();
+    harness::play_section(1, 1, 0);
+    harness::feed(run);
+    harness::updates(to_pole - kLead);
+    RunStateHandle start;
+    start.save();
+    SearchParams params;
+    params.beam = 200;
+    params.max_updates = 1200;
+    params.seconds = 60;
+    params.label = "test";
+    const SearchResult found = search_route(goal, params);
+    ASSERT_TRUE(found.cleared) << found.reason;
+
+    start.restore();
+    const int lives = nokori;
+    const long updates =
+        play_scans(found.scans, 0, [&] { return stage_cleared(goal) || !stage_lost(goal, lives).empty(); });
+    EXPECT_TRUE(stage_cleared(goal));
+    EXPECT_EQ(nokori, lives);
+    EXPECT_EQ(updates, found.updates);
+    EXPECT_EQ(sta * 10 + stb, 12);
+}
+
+TEST(SolverGoals, NineStagesAndNothingElse) {
+    StageGoal goal;
+    for (const char* name : {"1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(stage_goal_for(name, false, goal));
+        EXPECT_EQ(goal.world * 10 + goal.stage, (name[0] - '0') * 10 + (name[2] - '0'));
+        EXPECT_EQ(goal.route.front(), 0);
+    }
+    for (const char* name : {"", "3-2", "1-5", "0-1", "1-1-0", "game"}) EXPECT_FALSE(stage_goal_for(name, false, goal)) << name;
+}
+
+}  // namespace
