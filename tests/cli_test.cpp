@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "input_script.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +73,9 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--input missing.txt --headless --updates 1", "missing.txt"},
         {"--input . --headless --updates 1", "input script ."},
         {"--record /nonexistent/dir/rec.txt --headless --updates 1", "/nonexistent/dir/rec.txt"},
+        {"--null", "--null needs --updates"},
+        {"--null --updates 1 --shot 1:a.png", "--shot"},
+        {"--null --updates 1 --audio-out a.wav", "--audio-out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -135,4 +141,31 @@ TEST(CommandLine, RecordingReplaysToTheSameState) {
                        "--dump-state played.jsonl").status, 0);
     ASSERT_EQ(pratfall("--headless --stage 1-1-0 --updates 90 --input rec.txt --dump-state replayed.jsonl").status, 0);
     EXPECT_EQ(slurp(scratch_dir() / "played.jsonl"), slurp(scratch_dir() / "replayed.jsonl"));
+}
+
+// The null backend draws and mixes nothing, but the game cannot tell: every
+// recorded stage run gives the headless run's state, tables and frame
+// numbers included, byte for byte.
+TEST(CommandLine, TheNullBackendGivesTheHeadlessStateOnEveryRecordedRun) {
+    int runs = 0;
+    for (const auto& entry : fs::directory_iterator(PRATFALL_SOURCE_DIR "/tests/playthrough")) {
+        const std::string name = entry.path().stem().string();
+        if (name.size() != 3 || name[1] != '-') continue; // the stage runs, "W-S"
+        SCOPED_TRACE(name);
+        ++runs;
+        // As many updates as the run has scans: a few waits aside, the whole run.
+        std::vector<PadRun> script;
+        ScriptError error;
+        ASSERT_TRUE(parse_input_script(slurp(entry.path()), script, error)) << error.line;
+        long scans = 0;
+        for (const PadRun& run : script) scans += run.count;
+        const std::string args = "--stage " + name + "-0 --input '" + entry.path().string() + "' --updates " +
+                                 std::to_string(scans) + " --dump-tables --dump-state ";
+        ASSERT_EQ(pratfall("--headless " + args + "headless.jsonl").status, 0);
+        ASSERT_EQ(pratfall("--null " + args + "null.jsonl").status, 0);
+        const std::string headless = slurp(scratch_dir() / "headless.jsonl");
+        EXPECT_GT(count_lines(headless), 100);
+        EXPECT_TRUE(headless == slurp(scratch_dir() / "null.jsonl"));
+    }
+    EXPECT_GE(runs, 1);
 }
