@@ -22,6 +22,9 @@ void DrawString(int x, int y, const char* String, u32 Color);
 int DrawFormatString(int x, int y, u32 Color, const char* FormatString, ...)
     __attribute__((format(printf, 4, 5)));
 void my_callback(); // the black border mask outside the play area
+// False on the null backend, where no pixel is drawn: drawing that changes
+// nothing but pixels may be left out then.
+bool frame_is_drawn();
 void SetFontSize(int size);
 void SetFontThickness(int thickness);
 int ChangeFontType(int FontType);

@@ -7,6 +7,7 @@
 
 #include "grrlib.h"
 #include "main.h"
+#include "platform.h"
 #include "system.h"
 
 int x_offset = 80;
@@ -29,6 +30,8 @@ void oval_vertices(int x, int y, int rx, int ry, float* xy) {
 u32 GetColor(int red, int green, int blue) {
     return u32(red) << 24 | (u32(green) & 0xFF) << 16 | (u32(blue) & 0xFF) << 8 | 0xFF;
 }
+
+bool frame_is_drawn() { return !platform_config().null; }
 
 void drawimage(GRRLIB_texImg* mx, int a, int b) {
     if (mirror != 0 && mirror != 1) return;

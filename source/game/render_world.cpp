@@ -407,6 +407,13 @@ std::uint32_t stage_background_color() {
 }
 
 void draw_world() {
+    // With no pixels to draw, only what the drawing changes in the world
+    // goes on; every layer leaves the mirror flag off behind it.
+    if (!frame_is_drawn()) {
+        advance_walk_animation();
+        mirror = 0;
+        return;
+    }
     draw_scenery();
     draw_effects();
     draw_lifts();

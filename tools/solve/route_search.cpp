@@ -240,10 +240,11 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
             for (const Action& action : kActions) {
                 node.state->restore();
                 begin_chunk();
+                ++result.nodes;
                 bool lost = false;
                 for (int u = 0; u < params.chunk && !lost; ++u) {
                     steered_update(buttons_at(action, u));
-                    ++result.nodes;
+                    ++result.simulated;
                     if (stage_cleared(goal)) {
                         auto trace = std::make_shared<Trace>(Trace{node.trace, steer.scans});
                         result.cleared = true;
@@ -279,9 +280,10 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
         if (now - last_report >= 2) {
             last_report = now;
             std::fprintf(stderr,
-                         "%s: depth %d (%d updates), %.0f nodes/s, beam %zu, %ld lost, %ld in a goal, furthest %s\n",
+                         "%s: depth %d (%d updates), %.0f nodes/s (%.0f updates/s), beam %zu, %ld lost, "
+                         "%ld in a goal, furthest %s\n",
                          params.label.c_str(), depth, depth * params.chunk, double(result.nodes) / now,
-                         beam.size(), lost_here, in_goal, best_place.c_str());
+                         double(result.simulated) / now, beam.size(), lost_here, in_goal, best_place.c_str());
         }
         if (now > params.seconds) {
             result.reason = "out of time at update " + std::to_string(depth * params.chunk) +

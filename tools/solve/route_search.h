@@ -32,7 +32,8 @@ struct SearchResult {
     bool cleared = false;
     std::vector<PadRun> scans; // one entry per pad scan, count 1 each
     long updates = 0;
-    long nodes = 0;
+    long nodes = 0;     // chunks played from a saved state
+    long simulated = 0; // updates run in all
     double seconds = 0;
     std::string reason; // why it stopped without a clear
 };
