@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <unordered_set>
 
@@ -120,15 +121,19 @@ long long progress(const StageGoal& goal) {
 // States that differ less than this are one state to the search. The
 // timer of a goal, a pipe or a launch counts: two heroes at one place may be
 // at different points of the same sequence.
-std::uint64_t state_key() {
-    std::uint64_t h = 1469598103934665603ULL;
-    const long sequence_time = mtype >= 100 ? mtm : 0;
-    for (long v : {long(stc), long(mtype), sequence_time, long(main_), long(blacktm), long(ma + fx) / 100,
-                   long(mb) / 100, long(mc) / 50, long(md) / 50, long(mzimen), long(mmutekitm > 0)}) {
+std::uint64_t hash_of(std::initializer_list<long> values) {
+    std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+    for (long v : values) {
         h ^= std::uint64_t(v);
         h *= 1099511628211ULL;
     }
     return h;
+}
+
+std::uint64_t state_key() {
+    const long sequence_time = mtype >= 100 ? mtm : 0;
+    return hash_of({stc, mtype, sequence_time, main_, blacktm, (ma + fx) / 100, mb / 100, mc / 50, md / 50,
+                    mzimen, mmutekitm > 0});
 }
 
 // One chunk of the input script, linked to the chunks before it.
@@ -150,16 +155,23 @@ struct Node {
     std::unique_ptr<RunStateHandle> state;
     std::shared_ptr<const Trace> trace;
     long long score = 0;
-    int bucket = 0;
+    std::uint64_t bucket = 0;
 };
 
-// Keeps the best states, but no more than a share of them in any 16 px
-// stretch of a section, so that a dead end cannot crowd out the way round.
+// The kind of place a state is in: a 16 px stretch of a section, a 48 px
+// band of height, standing or not, and the hero's state (a hero entering a
+// pipe is in a place of its own, however far left the pipe stands).
+std::uint64_t place_bucket(const StageGoal& goal) {
+    return hash_of({route_rank(goal), (ma + fx) / 1600, mb / 4800, mzimen, mtype});
+}
+
+// Keeps the best states, but no more than a share of them in any one kind
+// of place, so that a dead end cannot crowd out the way round.
 std::vector<Node> select_beam(std::vector<Node>& candidates, int width) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Node& a, const Node& b) { return a.score > b.score; });
-    const int per_bucket = std::max(4, width / 24);
-    std::map<int, int> taken;
+    const int per_bucket = std::max(3, width / 40);
+    std::unordered_map<std::uint64_t, int> taken;
     std::vector<Node> beam, spare;
     for (Node& n : candidates) {
         if (int(beam.size()) >= width) break;
@@ -261,7 +273,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
                 in_goal += mtype >= kGoalPole && mtype <= kFinalGoal;
                 Node next{std::make_unique<RunStateHandle>(),
                           std::make_shared<Trace>(Trace{node.trace, steer.scans}), progress(goal),
-                          route_rank(goal) * 100000 + (ma + fx) / 1600};
+                          place_bucket(goal)};
                 next.state->save();
                 if (next.score > best) {
                     best = next.score;
