@@ -165,22 +165,32 @@ std::uint64_t place_bucket(const StageGoal& goal) {
     return hash_of({route_rank(goal), (ma + fx) / 1600, mb / 4800, mzimen, mtype});
 }
 
-// Keeps the best states, but no more than a share of them in any one kind
-// of place, so that a dead end cannot crowd out the way round.
+// Half the beam goes to the leaders: the best states, a few per kind of
+// place. The other half is spread over every kind of place reached, best
+// places first, so that a dead end ahead cannot crowd out the way round
+// (a pipe left behind, a ledge to wait on) nor a single screen's one exit.
 std::vector<Node> select_beam(std::vector<Node>& candidates, int width) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Node& a, const Node& b) { return a.score > b.score; });
-    const int per_bucket = std::max(3, width / 40);
+    const int per_place = std::max(3, width / 40);
     std::unordered_map<std::uint64_t, int> taken;
-    std::vector<Node> beam, spare;
-    for (Node& n : candidates) {
-        if (int(beam.size()) >= width) break;
-        if (taken[n.bucket]++ < per_bucket) beam.push_back(std::move(n));
-        else if (int(spare.size()) < width) spare.push_back(std::move(n));
-    }
-    for (Node& n : spare) {
-        if (int(beam.size()) >= width) break;
-        beam.push_back(std::move(n));
+    std::vector<bool> used(candidates.size(), false);
+    std::vector<Node> beam;
+    auto take = [&](std::size_t i) {
+        used[i] = true;
+        ++taken[candidates[i].bucket];
+        beam.push_back(std::move(candidates[i]));
+    };
+    for (std::size_t i = 0; i < candidates.size() && int(beam.size()) < width / 2; ++i)
+        if (taken[candidates[i].bucket] < per_place) take(i);
+    for (int round = 0; int(beam.size()) < width; ++round) {
+        bool took = false;
+        for (std::size_t i = 0; i < candidates.size() && int(beam.size()) < width; ++i) {
+            if (used[i] || taken[candidates[i].bucket] > round) continue;
+            take(i);
+            took = true;
+        }
+        if (!took) break;
     }
     return beam;
 }
