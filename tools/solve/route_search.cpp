@@ -165,11 +165,11 @@ std::uint64_t place_bucket(const StageGoal& goal) {
     return hash_of({route_rank(goal), (ma + fx) / 1600, mb / 4800, mzimen, mtype});
 }
 
-// Half the beam goes to the leaders: the best states, a few per kind of
-// place. The other half is spread over every kind of place reached, best
+// Most of the beam goes to the leaders: the best states, a few per kind of
+// place. The share `spread` is spread over every kind of place reached, best
 // places first, so that a dead end ahead cannot crowd out the way round
 // (a pipe left behind, a ledge to wait on) nor a single screen's one exit.
-std::vector<Node> select_beam(std::vector<Node>& candidates, int width) {
+std::vector<Node> select_beam(std::vector<Node>& candidates, int width, double spread) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Node& a, const Node& b) { return a.score > b.score; });
     const int per_place = std::max(3, width / 40);
@@ -181,7 +181,8 @@ std::vector<Node> select_beam(std::vector<Node>& candidates, int width) {
         ++taken[candidates[i].bucket];
         beam.push_back(std::move(candidates[i]));
     };
-    for (std::size_t i = 0; i < candidates.size() && int(beam.size()) < width / 2; ++i)
+    const int leaders = int(width * (1 - spread));
+    for (std::size_t i = 0; i < candidates.size() && int(beam.size()) < leaders; ++i)
         if (taken[candidates[i].bucket] < per_place) take(i);
     for (int round = 0; int(beam.size()) < width; ++round) {
         bool took = false;
@@ -297,7 +298,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
                             std::to_string(depth * params.chunk) + "; furthest: " + best_place;
             break;
         }
-        beam = select_beam(candidates, params.beam);
+        beam = select_beam(candidates, params.beam, params.spread);
         const double now = elapsed();
         if (now - last_report >= 2) {
             last_report = now;

@@ -23,6 +23,7 @@ bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
 struct SearchParams {
     int chunk = 4;          // updates each choice of buttons is held for
     int beam = 600;         // states kept at each depth
+    double spread = 0.5;    // share of the beam spread over every place reached
     int max_updates = 24000;
     double seconds = 300;
     std::string label;      // names the search in its progress lines

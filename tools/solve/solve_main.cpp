@@ -94,12 +94,14 @@ int parse(int argc, char** argv, Options& o) {
 SearchParams params_for_job(int job, double seconds, const std::string& stage) {
     static const int kChunks[] = {4, 3, 5, 6, 4, 2, 8, 3};
     static const int kBeams[] = {600, 500, 800, 1000, 1200, 400, 1500, 1000};
+    static const double kSpreads[] = {0, 0.5, 0.25, 0.5, 0, 0.5, 0.25, 0};
     SearchParams p;
     p.chunk = kChunks[job];
     p.beam = kBeams[job];
+    p.spread = kSpreads[job];
     p.seconds = seconds;
     p.label = stage + " job " + std::to_string(job) + " (chunk " + std::to_string(p.chunk) + ", beam " +
-              std::to_string(p.beam) + ")";
+              std::to_string(p.beam) + ", spread " + std::to_string(int(p.spread * 100)) + "%)";
     return p;
 }
 
