@@ -37,7 +37,8 @@ std::string replay_fault(Cleared cleared) {
     for (long u = 1; u <= kLongestRun; ++u) {
         harness::updates(1);
         if (cleared()) return "";
-        if (main_ == kPlay && (mtype == kDying || mhp <= 0)) return where("died", u);
+        // A section not built yet (zxon 0) has no hero in it.
+        if (main_ == kPlay && zxon == 1 && (mtype == kDying || mhp <= 0)) return where("died", u);
         if (nokori < lives) return where("lost a life", u);
         if (pads_script_exhausted() && ++idle > kPatience) return where("stalled", u);
     }

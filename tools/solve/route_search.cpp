@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 #include <cstdio>
-#include <unordered_map>
+#include <initializer_list>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "main.h"
@@ -18,8 +18,8 @@ struct RunState {
     std::uint32_t rand;
 };
 
-RunStateHandle::RunStateHandle() : state(new RunState) {}
-RunStateHandle::~RunStateHandle() { delete state; }
+RunStateHandle::RunStateHandle() : state(std::make_unique<RunState>()) {}
+RunStateHandle::~RunStateHandle() = default;
 void RunStateHandle::save() {
     world_save(state->world);
     state->pads = pads_state();
@@ -54,7 +54,8 @@ const StageRoute kStages[] = {
 
 // The pads ask the search for every scan. In an update it answers the
 // buttons chosen for that update; a wait for a button inside the update
-// (the hint box) gets nothing, then the remote's A, so it ends at once.
+// (the hint box, the missing-sound screen) gets nothing, then the remote's
+// A, so it ends at once.
 struct Steering {
     PadRun held{1, 0, 0};
     long update_first_scan = 0;

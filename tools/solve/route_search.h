@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,9 @@ struct RunStateHandle {
     RunStateHandle& operator=(const RunStateHandle&) = delete;
     void save();
     void restore() const;
-    RunState* state;
+
+private:
+    std::unique_ptr<RunState> state;
 };
 
 // Plays scans as an input script from the current state, one update at a

@@ -215,7 +215,10 @@ void start_stage_directly(const StageGoal& goal) {
 // remote's 2, which starts at 1-1), then whatever the intro takes.
 std::vector<PadRun> start_a_game() {
     std::vector<PadRun> runs = {PadRun{30, 0, 0}, PadRun{1, 0, WPAD_BUTTON_2}};
-    play_scans(runs, 200, [] { return main_ == 1; });
+    const long updates = play_scans(runs, 200, [] { return main_ == 1; });
+    // The intro's updates past the start button read nothing held: say so,
+    // or the first stage's buttons would come that much early.
+    runs.push_back(PadRun{updates - 31, 0, 0});
     return runs;
 }
 
@@ -243,6 +246,19 @@ bool solve_game(const Options& o, std::vector<PadRun>& script, std::vector<std::
     if (main_ != 100) return false;
     script.push_back(PadRun{roll, 0, 0});
     return true;
+}
+
+// The whole script played again from power-on, as a replay will: through
+// the staff roll back to the title with no life lost.
+bool replays_whole_game(const RunStateHandle& power_on, const std::vector<PadRun>& script) {
+    power_on.restore();
+    bool rolled = false, lost = false;
+    play_scans(script, 0, [&] {
+        rolled = rolled || main_ == 2;
+        lost = lost || (!rolled && nokori < 2);
+        return lost || (rolled && main_ == 100);
+    });
+    return rolled && !lost && main_ == 100;
 }
 
 bool write_script(const Options& o, const std::vector<std::string>& notes, const std::vector<PadRun>& script) {
@@ -278,7 +294,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> notes;
     if (whole_game) {
         notes.push_back("The whole game from power-on: title, worlds 1 and 2, the staff roll, the title.");
+        RunStateHandle power_on;
+        power_on.save();
         if (!solve_game(o, script, notes)) return 1;
+        if (!replays_whole_game(power_on, script)) {
+            std::fprintf(stderr, "pratfall-solve: the script found for the game does not replay to the end\n");
+            return 1;
+        }
     } else {
         StageGoal goal;
         stage_goal_for(o.stage, o.to_ending, goal);
