@@ -146,26 +146,26 @@ TEST(CommandLine, RecordingReplaysToTheSameState) {
 // The null backend draws and mixes nothing, but the game cannot tell: every
 // recorded stage run gives the headless run's state, tables and frame
 // numbers included, byte for byte.
-TEST(CommandLine, TheNullBackendGivesTheHeadlessStateOnEveryRecordedRun) {
-    int runs = 0;
-    for (const auto& entry : fs::directory_iterator(PRATFALL_SOURCE_DIR "/tests/playthrough")) {
-        const std::string name = entry.path().stem().string();
-        if (name.size() != 3 || name[1] != '-') continue; // the stage runs, "W-S"
-        SCOPED_TRACE(name);
-        ++runs;
-        // As many updates as the run has scans: a few waits aside, the whole run.
-        std::vector<PadRun> script;
-        ScriptError error;
-        ASSERT_TRUE(parse_input_script(slurp(entry.path()), script, error)) << error.line;
-        long scans = 0;
-        for (const PadRun& run : script) scans += run.count;
-        const std::string args = "--stage " + name + "-0 --input '" + entry.path().string() + "' --updates " +
-                                 std::to_string(scans) + " --dump-tables --dump-state ";
-        ASSERT_EQ(pratfall("--headless " + args + "headless.jsonl").status, 0);
-        ASSERT_EQ(pratfall("--null " + args + "null.jsonl").status, 0);
-        const std::string headless = slurp(scratch_dir() / "headless.jsonl");
-        EXPECT_GT(count_lines(headless), 100);
-        EXPECT_TRUE(headless == slurp(scratch_dir() / "null.jsonl"));
-    }
-    EXPECT_GE(runs, 1);
+class NullBackend : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NullBackend, GivesTheHeadlessStateOnTheStagesRecordedRun) {
+    const std::string name = GetParam();
+    const fs::path run = fs::path(PRATFALL_SOURCE_DIR "/tests/playthrough") / (name + ".txt");
+    std::vector<PadRun> script;
+    ScriptError error;
+    ASSERT_TRUE(parse_input_script(slurp(run), script, error)) << run << ":" << error.line;
+    // As many updates as the run has scans: a few waits aside, the whole run.
+    long scans = 0;
+    for (const PadRun& r : script) scans += r.count;
+    const std::string args = "--stage " + name + "-0 --input '" + run.string() + "' --updates " +
+                             std::to_string(scans) + " --dump-tables --dump-state ";
+    ASSERT_EQ(pratfall("--headless " + args + name + "-headless.jsonl").status, 0);
+    ASSERT_EQ(pratfall("--null " + args + name + "-null.jsonl").status, 0);
+    const std::string headless = slurp(scratch_dir() / (name + "-headless.jsonl"));
+    EXPECT_GT(count_lines(headless), 100);
+    EXPECT_TRUE(headless == slurp(scratch_dir() / (name + "-null.jsonl")));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, NullBackend,
+                         ::testing::Values("1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"),
+                         [](const auto& info) { return std::string("stage_") + info.param[0] + "_" + info.param[2]; });
