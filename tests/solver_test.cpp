@@ -94,6 +94,7 @@ TEST(SolverGoals, NineStagesAndNothingElse) {
         ASSERT_TRUE(stage_goal_for(name, false, goal));
         EXPECT_EQ(goal.world * 10 + goal.stage, (name[0] - '0') * 10 + (name[2] - '0'));
         EXPECT_EQ(goal.route.front(), 0);
+        EXPECT_EQ(goal.to_ending, std::string(name) == "2-4") << "only the last castle ends the game by itself";
     }
     for (const char* name : {"", "3-2", "1-5", "0-1", "1-1-0", "game"}) EXPECT_FALSE(stage_goal_for(name, false, goal)) << name;
 }

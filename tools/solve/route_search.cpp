@@ -40,16 +40,18 @@ constexpr int kIntro = 10, kPlay = 1, kEnding = 2;
 
 // Which sections each stage passes, in order; any other section is a room
 // off the way (a bonus room without an exit, the sky that leads back to the
-// start, the castle's pipes back to its entrance).
+// start, the castle's pipes back to its entrance). The last castle has no
+// next stage: its goal item ends the game.
 struct StageRoute {
     const char* name;
     int world, stage;
     std::vector<int> route;
+    bool ends_the_game = false;
 };
 const StageRoute kStages[] = {
-    {"1-1", 1, 1, {0}},       {"1-2", 1, 2, {0, 1, 2}}, {"1-3", 1, 3, {0}},
-    {"1-4", 1, 4, {0}},       {"2-1", 2, 1, {0}},       {"2-2", 2, 2, {0, 1, 2}},
-    {"2-3", 2, 3, {0}},       {"2-4", 2, 4, {0, 1, 2}}, {"3-1", 3, 1, {0}},
+    {"1-1", 1, 1, {0}},       {"1-2", 1, 2, {0, 1, 2}},       {"1-3", 1, 3, {0}},
+    {"1-4", 1, 4, {0}},       {"2-1", 2, 1, {0}},             {"2-2", 2, 2, {0, 1, 2}},
+    {"2-3", 2, 3, {0}},       {"2-4", 2, 4, {0, 1, 2}, true}, {"3-1", 3, 1, {0}},
 };
 
 // The pads ask the search for every scan. In an update it answers the
@@ -207,7 +209,7 @@ std::string describe_place() {
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal) {
     for (const StageRoute& s : kStages) {
         if (name != s.name) continue;
-        goal = StageGoal{s.world, s.stage, s.route, to_ending};
+        goal = StageGoal{s.world, s.stage, s.route, to_ending || s.ends_the_game};
         return true;
     }
     return false;
@@ -287,7 +289,8 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
                           std::make_shared<Trace>(Trace{node.trace, steer.scans}), progress(goal),
                           place_bucket(goal)};
                 next.state->save();
-                if (next.score > best) {
+                // A section change is under way until the new one is built.
+                if (zxon == 1 && next.score > best) {
                     best = next.score;
                     best_place = describe_place();
                 }

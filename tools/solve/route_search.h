@@ -15,10 +15,11 @@
 struct StageGoal {
     int world = 0, stage = 0;
     std::vector<int> route; // sections in the order the stage passes them
-    bool to_ending = false; // the goal item and the ending, not the next stage
+    bool to_ending = false; // the goal item and the ending, not the next stage (always so in 2-4)
 };
 
 // The stage goal of "W-S" (one of the nine stages); false if there is none.
+// to_ending asks for the goal item where a stage has a way on as well (1-4).
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
 
 struct SearchParams {

@@ -224,17 +224,14 @@ std::vector<PadRun> start_a_game() {
 
 bool solve_game(const Options& o, std::vector<PadRun>& script, std::vector<std::string>& notes) {
     script = start_a_game();
-    const struct { const char* stage; bool to_ending; } kWay[] = {
-        {"1-1", false}, {"1-2", false}, {"1-3", false}, {"1-4", false},
-        {"2-1", false}, {"2-2", false}, {"2-3", false}, {"2-4", true},
-    };
-    for (const auto& step : kWay) {
+    // 1-4 goes on to world 2; the last castle ends the game.
+    for (const char* stage : {"1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4"}) {
         StageGoal goal;
-        stage_goal_for(step.stage, step.to_ending, goal);
+        stage_goal_for(stage, false, goal);
         std::vector<PadRun> runs;
         std::string how;
-        if (!solve_stage(goal, o, step.stage, runs, how) || !advance_through(goal, runs)) {
-            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", step.stage);
+        if (!solve_stage(goal, o, stage, runs, how) || !advance_through(goal, runs)) {
+            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", stage);
             return false;
         }
         std::fprintf(stderr, "%s\n", how.c_str());
