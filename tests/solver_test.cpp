@@ -1,7 +1,11 @@
 // The route solver's ground: a saved run comes back whole, and a route the
 // search finds replays as an input script to the same clear.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,38 @@ TEST(SolverGoals, NineStagesAndNothingElse) {
         EXPECT_EQ(goal.to_ending, std::string(name) == "2-4") << "only the last castle ends the game by itself";
     }
     for (const char* name : {"", "3-2", "1-5", "0-1", "1-1-0", "game"}) EXPECT_FALSE(stage_goal_for(name, false, goal)) << name;
+}
+
+// Refused before any search starts: exit 2 and a line that names the fault.
+TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
+    const struct {
+        const char* args;
+        const char* mentions;
+    } cases[] = {
+        {"", "which stage"},
+        {"9-9", "no stage '9-9'"},
+        {"1-1-0", "no stage '1-1-0'"},
+        {"1-1 1-2", "one stage at a time"},
+        {"1-1 --jobs 0", "--jobs"},
+        {"1-1 --jobs 9", "--jobs"},
+        {"1-1 --seconds soon", "--seconds"},
+        {"1-1 --out", "--out needs a value"},
+        {"1-1 --out /nonexistent/dir/run.txt", "/nonexistent/dir/run.txt"},
+        {"1-2 --ending", "--ending belongs to stage 1-4"},
+        {"1-1 --fast", "unknown option '--fast'"},
+    };
+    const std::string err = ::testing::TempDir() + "solve_err.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string cmd = std::string("'" PRATFALL_BINARY_DIR "/pratfall-solve' ") + c.args + " 2> '" + err + "'";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 2);
+        std::ifstream in(err);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find(c.mentions), std::string::npos) << text.str();
+    }
 }
 
 }  // namespace

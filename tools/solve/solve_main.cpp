@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,8 +41,16 @@ struct Options {
 };
 
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "pratfall-solve: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "pratfall-solve: %s\nTry 'pratfall-solve --help'.\n", message.c_str());
     return 2;
+}
+
+// A search can take minutes: a script that could not be written is found
+// out before it starts.
+bool folder_is_writable(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return access(folder.c_str(), W_OK) == 0 && !std::filesystem::is_directory(path);
 }
 
 bool whole_number(const char* text, long min, long max, long& value) {
@@ -86,6 +95,7 @@ int parse(int argc, char** argv, Options& o) {
     if (o.stage != "game" && !stage_goal_for(o.stage, false, goal))
         return usage_error("no stage '" + o.stage + "' (1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1, or game)");
     if (o.to_ending && o.stage != "1-4") return usage_error("--ending belongs to stage 1-4");
+    if (!o.out.empty() && !folder_is_writable(o.out)) return usage_error("cannot write the script " + o.out);
     return 0;
 }
 
@@ -263,10 +273,16 @@ bool write_script(const Options& o, const std::vector<std::string>& notes, const
     for (const std::string& n : notes) text += "# " + n + "\n";
     text += format_input_script(run_length(script));
     if (o.out.empty()) return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    std::ofstream out(o.out, std::ios::binary);
+    // Written whole beside the old script, then put in its place: a failed
+    // write never leaves half a script behind.
+    const std::string partial = o.out + ".partial";
+    std::ofstream out(partial, std::ios::binary);
     out << text;
     out.close();
-    return bool(out);
+    std::error_code ec;
+    if (out) std::filesystem::rename(partial, o.out, ec);
+    if (!out || ec) std::filesystem::remove(partial, ec);
+    return out && !ec;
 }
 }  // namespace
 
