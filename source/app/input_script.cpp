@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "options.h"
 #include "pads.h"
 
 namespace {
@@ -30,7 +31,8 @@ bool parse_number(const std::string& text, int base, unsigned long long min, uns
     errno = 0;
     char* end = nullptr;
     value = std::strtoull(text.c_str(), &end, base);
-    return errno == 0 && *end == '\0' && value >= min && value <= max;
+    // The whole token, a NUL inside it included, must be the number.
+    return errno == 0 && end == text.c_str() + text.size() && value >= min && value <= max;
 }
 
 bool parse_mask(const std::string& token, const char* prefix, unsigned long long max,
@@ -78,14 +80,14 @@ bool parse_line(const std::string& line, PadRun& run, bool& empty, ScriptError& 
     if (empty) return true;
     unsigned long long count = 0;
     if (!parse_number(token, 10, 1, 1'000'000'000, count)) {
-        error = {0, token, "a line starts with the number of scans, a whole number from 1"};
+        error = {0, printable_token(token), "a line starts with the number of scans, a whole number from 1"};
         return false;
     }
     run = PadRun{long(count), 0, 0};
     while (words >> token) {
         std::string reason;
         if (!apply_button(token, run, reason)) {
-            error = {0, token, reason};
+            error = {0, printable_token(token), reason};
             return false;
         }
     }

@@ -14,7 +14,7 @@
 
 struct ScriptError {
     int line = 0;       // 1-based
-    std::string token;  // the offending token
+    std::string token;  // the offending token, as a message shows it (printable_token)
     std::string reason;
 };
 

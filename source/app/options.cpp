@@ -1,11 +1,18 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
-const char* const kUsage =
+#include "game/stage_catalogue.h"
+
+namespace {
+constexpr const char* kUsageHead =
     "usage: pratfall [options]\n"
     "  --headless            no window, no audio device; needs --updates\n"
     "  --null                as --headless, but nothing drawn or mixed: state only\n"
@@ -17,12 +24,90 @@ const char* const kUsage =
     "  --dump-tables         with --dump-state: include every object table\n"
     "  --shot N:FILE         save the N-th presented frame as PNG (repeatable)\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
-    "  --scale N             window scale factor\n"
+    "  --scale N             window scale factor (capped to what fits the screen)\n"
     "  --fullscreen          start fullscreen\n"
     "  --mute                no sound\n"
     "  --help, --version\n"
+    "An option's value follows it as the next word or after '=' (--updates=10).\n";
+constexpr const char* kUsageKeys =
     "Keys: arrows walk, crouch and choose; Z or Space jump and start; Enter A;\n"
     "Backspace give up; Escape quit; F11 or Alt+Enter fullscreen.\n";
+
+struct Section {
+    int world, stage, section;
+    std::string name; // "W-S-C"
+};
+
+// Every section value some catalogue entry selects, the castle's back
+// entrances and the way back from the sky included, in playing order.
+const std::vector<Section>& stage_sections() {
+    static const std::vector<Section> sections = [] {
+        std::vector<Section> all;
+        for (const CatalogueEntry& entry : catalogue_entries())
+            for (int c : entry.sections)
+                if (c != kKeep)
+                    all.push_back({entry.world, entry.stage, c,
+                                   std::to_string(entry.world) + "-" + std::to_string(entry.stage) + "-" +
+                                       std::to_string(c)});
+        auto key = [](const Section& s) { return std::tie(s.world, s.stage, s.section); };
+        std::sort(all.begin(), all.end(), [&](const Section& a, const Section& b) { return key(a) < key(b); });
+        all.erase(std::unique(all.begin(), all.end(), [&](const Section& a, const Section& b) { return key(a) == key(b); }),
+                  all.end());
+        return all;
+    }();
+    return sections;
+}
+
+// The sections joined by `separator`, a line break before any that would
+// pass `width` columns when `width` is not 0.
+std::string section_list(const char* separator, std::size_t width, const char* indent) {
+    std::string text, line = indent;
+    for (const Section& s : stage_sections()) {
+        std::string item = s.name + (&s == &stage_sections().back() ? "" : separator);
+        if (width && line.size() + item.size() > width && line != indent) {
+            while (line.back() == ' ') line.pop_back();
+            text += line + "\n";
+            line = indent;
+        }
+        line += item;
+    }
+    return text + line;
+}
+
+const std::string& usage_text() {
+    static const std::string text = std::string(kUsageHead) + "Sections for --stage:\n" +
+                                    section_list(" ", 78, "  ") + "\n" + kUsageKeys;
+    return text;
+}
+}  // namespace
+
+const char* const kUsage = usage_text().c_str();
+
+std::string printable_token(std::string_view token) {
+    constexpr std::size_t kShown = 40;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t shown = 0; i < token.size() && shown < kShown; ++shown) {
+        if (token.substr(i, kByteOrderMark.size()) == kByteOrderMark) {
+            out += "<a byte-order mark>";
+            i += kByteOrderMark.size();
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(token[i++]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (i < token.size()) out += "...";
+    return out;
+}
 
 namespace {
 bool whole_number(const std::string& text, long min, long max, long& value) {
@@ -30,19 +115,20 @@ bool whole_number(const std::string& text, long min, long max, long& value) {
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    if (errno != 0 || end != text.c_str() + text.size() || v < min || v > max) return false;
     value = long(v);
     return true;
 }
 
 bool parse_stage(const std::string& text, Options& o) {
-    // W-S-C, one digit each: world 1-9, stage 1-9, section 0-9.
-    if (text.size() != 5 || text[1] != '-' || text[3] != '-') return false;
-    auto digit = [&](int i) { return std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : -1; };
-    o.world = digit(0);
-    o.stage = digit(2);
-    o.section = digit(4);
-    return o.world >= 1 && o.stage >= 1 && o.section >= 0;
+    for (const Section& s : stage_sections())
+        if (s.name == text) {
+            o.world = s.world;
+            o.stage = s.stage;
+            o.section = s.section;
+            return true;
+        }
+    return false;
 }
 
 bool parse_shot(const std::string& text, Shot& shot) {
@@ -51,57 +137,96 @@ bool parse_shot(const std::string& text, Shot& shot) {
     shot.path = text.substr(colon + 1);
     return whole_number(text.substr(0, colon), 1, 1'000'000'000, shot.frame);
 }
+
+struct Flag {
+    const char* name;
+    bool Options::*field;
+};
+constexpr Flag kFlags[] = {
+    {"--headless", &Options::headless}, {"--null", &Options::null},       {"--dump-tables", &Options::dump_tables},
+    {"--fullscreen", &Options::fullscreen}, {"--mute", &Options::mute},   {"--help", &Options::help},
+    {"-h", &Options::help},             {"--version", &Options::version},
+};
+
+struct FileOption {
+    const char* name;
+    std::string Options::*field;
+};
+constexpr FileOption kFileOptions[] = {
+    {"--input", &Options::input},
+    {"--record", &Options::record},
+    {"--dump-state", &Options::dump_state},
+    {"--audio-out", &Options::audio_out},
+};
 }  // namespace
 
 bool parse_options(int argc, const char* const* argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+        const std::string word = argv[i];
+        // --name=value: the value is the rest of the word, empty or not.
+        std::string name = word;
+        std::optional<std::string> attached;
+        if (auto equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = word.substr(0, equals);
+            attached = word.substr(equals + 1);
+        }
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = "option " + arg + " needs a value";
+            if (attached) {
+                out = *attached;
+            } else if (i + 1 < argc) {
+                out = argv[++i];
+            } else {
+                error = "option " + name + " needs a value";
                 return false;
             }
-            out = argv[++i];
-            return true;
+            if (out.empty()) error = "option " + name + " needs a value, not an empty one";
+            return !out.empty();
         };
-        auto bad = [&](const std::string& v, const char* what) {
-            error = "bad value '" + v + "' for " + arg + ": " + what;
+        auto bad = [&](const std::string& v, const std::string& what) {
+            error = "bad value '" + printable_token(v) + "' for " + name + ": " + what;
             return false;
         };
+        auto option_is = [&](const char* known) { return name == known; };
+
+        if (auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const Flag& f) { return option_is(f.name); });
+            flag != std::end(kFlags)) {
+            if (attached) {
+                error = "option " + name + " takes no value";
+                return false;
+            }
+            o.*(flag->field) = true;
+            continue;
+        }
+        if (auto file = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
+                                     [&](const FileOption& f) { return option_is(f.name); });
+            file != std::end(kFileOptions)) {
+            if (!value(o.*(file->field))) return false;
+            continue;
+        }
         std::string v;
-        if (arg == "--headless") o.headless = true;
-        else if (arg == "--null") o.headless = o.null = true;
-        else if (arg == "--dump-tables") o.dump_tables = true;
-        else if (arg == "--fullscreen") o.fullscreen = true;
-        else if (arg == "--mute") o.mute = true;
-        else if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--version") o.version = true;
-        else if (arg == "--input") { if (!value(o.input)) return false; }
-        else if (arg == "--record") { if (!value(o.record)) return false; }
-        else if (arg == "--dump-state") { if (!value(o.dump_state)) return false; }
-        else if (arg == "--audio-out") { if (!value(o.audio_out)) return false; }
-        else if (arg == "--updates") {
+        if (option_is("--updates")) {
             if (!value(v)) return false;
             if (!whole_number(v, 0, 2'000'000'000, o.updates)) return bad(v, "a whole number of updates");
-        } else if (arg == "--scale") {
+        } else if (option_is("--scale")) {
             long scale = 0;
             if (!value(v)) return false;
             if (!whole_number(v, 1, 16, scale)) return bad(v, "a whole factor from 1 to 16");
             o.scale = int(scale);
-        } else if (arg == "--stage") {
+        } else if (option_is("--stage")) {
             if (!value(v)) return false;
-            if (!parse_stage(v, o)) return bad(v, "world-stage-section, such as 1-1-0");
+            if (!parse_stage(v, o)) return bad(v, "not a section of the game; the sections are " + section_list(", ", 0, ""));
             o.has_stage = true;
-        } else if (arg == "--shot") {
+        } else if (option_is("--shot")) {
             Shot shot;
             if (!value(v)) return false;
             if (!parse_shot(v, shot)) return bad(v, "FRAME:FILE with a frame number from 1, such as 1:logo.png");
             o.shots.push_back(shot);
         } else {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option '" + printable_token(word) + "'";
             return false;
         }
     }
+    if (o.null) o.headless = true;
     if (o.headless && o.updates < 0 && !o.help && !o.version) {
         error = std::string(o.null ? "--null" : "--headless") + " needs --updates N, or the run would never end";
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Shot {
@@ -29,6 +30,14 @@ struct Options {
 };
 
 // On a bad command line returns false with a message naming the option.
+// Options that take a value take it as the next word or after '='.
 bool parse_options(int argc, const char* const* argv, Options& options, std::string& error);
 
+// The usage text, with every section --stage accepts.
 extern const char* const kUsage;
+
+// A token from the user as a message shows it: printable ASCII as it is,
+// a UTF-8 byte-order mark by name, any other byte as \xNN, and at most 40
+// characters, "..." marking a cut. Messages quote bad words through this, so
+// a NUL, an invisible mark or a megabyte of garbage cannot hide or flood them.
+std::string printable_token(std::string_view token);
