@@ -36,6 +36,22 @@ constexpr ButtonBit kController[] = {
 // Half-way out, so a stick resting a little off centre does not walk.
 constexpr int kStickThreshold = 16384;
 
+// Alt+Enter toggles fullscreen; it must not also press A.
+bool key_counts(const KeyBit& k, bool alt_held) {
+    return !(alt_held && (k.key == SDL_SCANCODE_RETURN || k.key == SDL_SCANCODE_KP_ENTER));
+}
+
+// The remote's buttons whose keys went down since the last scan: a tap
+// shorter than the time between two scans still counts as held at the next.
+std::uint32_t keys_pressed_since_scan = 0;
+
+void latch_key(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    for (const KeyBit& k : kKeyboard)
+        if (k.key == key.keysym.scancode && key_counts(k, key.keysym.mod & KMOD_ALT))
+            keys_pressed_since_scan |= k.bit;
+}
+
 // Connected controllers in the order they came; the first is controller 0.
 std::vector<SDL_GameController*> controllers;
 
@@ -89,15 +105,13 @@ void pad_devices_open() {
 void pad_devices_event(const SDL_Event& event) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) add_controller(event.cdevice.which);
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) remove_controller(event.cdevice.which);
+    if (event.type == SDL_KEYDOWN) latch_key(event.key);
 }
 
 std::uint32_t wii_bits_from_keys(const Uint8* keys, bool alt_held) {
     std::uint32_t held = 0;
-    for (const KeyBit& k : kKeyboard) {
-        // Alt+Enter toggles fullscreen; it must not also press A.
-        if (alt_held && (k.key == SDL_SCANCODE_RETURN || k.key == SDL_SCANCODE_KP_ENTER)) continue;
-        if (keys[k.key]) held |= k.bit;
-    }
+    for (const KeyBit& k : kKeyboard)
+        if (keys[k.key] && key_counts(k, alt_held)) held |= k.bit;
     return held;
 }
 
@@ -112,7 +126,10 @@ std::uint16_t gc_bits_from_controller(const ControllerSnapshot& c) {
 }
 
 std::uint32_t pad_devices_wii_held() {
-    return wii_bits_from_keys(SDL_GetKeyboardState(nullptr), SDL_GetModState() & KMOD_ALT);
+    const std::uint32_t held = wii_bits_from_keys(SDL_GetKeyboardState(nullptr), SDL_GetModState() & KMOD_ALT) |
+                               keys_pressed_since_scan;
+    keys_pressed_since_scan = 0;
+    return held;
 }
 
 std::uint16_t pad_devices_gc_held() {

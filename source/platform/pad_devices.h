@@ -9,6 +9,7 @@
 
 void pad_devices_open();                        // by platform_open (window)
 void pad_devices_event(const SDL_Event& event); // by platform_pump_events
+// Held now, or pressed since the previous call: one call per scan.
 std::uint32_t pad_devices_wii_held();           // by WPAD_ScanPads
 std::uint16_t pad_devices_gc_held();            // by PAD_ScanPads
 

@@ -37,37 +37,52 @@ void wait_for_tick() {
     if (now < next_tick) std::this_thread::sleep_until(next_tick);
 }
 
+// The largest whole scale whose window fits the display's usable area, or 0
+// when SDL cannot tell.
 int largest_scale_that_fits() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 0;
     // Leave room for the window's decorations.
     int scale = std::min((usable.w - 16) / GRRLIB_FRAME_W, (usable.h - 64) / GRRLIB_FRAME_H);
     return scale < 1 ? 1 : scale;
 }
 
-constexpr const char* kNoDisplay =
-    "no display to open a window on; run with --headless for a run without a window";
+// The asked scale, or the largest that fits; a window bigger than the screen
+// would be slow and show nothing of its lower right.
+int window_scale() {
+    const int fits = largest_scale_that_fits();
+    if (config.scale <= 0) return fits > 0 ? fits : 1;
+    if (fits > 0 && config.scale > fits) {
+        std::fprintf(stderr, "pratfall: --scale %d does not fit the screen; using %d\n", config.scale, fits);
+        return fits;
+    }
+    return config.scale;
+}
+
+constexpr const char* kHeadlessHint = "; run with --headless for a run without a window";
 
 bool open_window(std::string& error) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     // Checked before SDL looks for one, which would print its own complaints.
-    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        error = kNoDisplay;
+    if (!chosen && !x11 && !wayland) {
+        error = std::string("no display to open a window on") + kHeadlessHint;
         return false;
     }
+    // With a display named, only its drivers may take it: SDL would fall back
+    // to one that shows nothing and forget why the display's own failed.
+    if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() +
-                "); run with --headless for a run without a window";
+        if (chosen)
+            error = std::string("cannot start the video driver '") + chosen + "' (SDL: " + SDL_GetError() + ")";
+        else
+            error = std::string("cannot open a window on the display ") + (x11 ? x11 : wayland) +
+                    " (SDL: " + SDL_GetError() + ")";
+        error += kHeadlessHint;
         return false;
     }
-    // Without a display SDL falls back to drivers that show nothing; unless
-    // the user asked for one by name, that is no display at all.
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        error = kNoDisplay;
-        return false;
-    }
-    int scale = config.scale > 0 ? config.scale : largest_scale_that_fits();
+    const int scale = window_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window = SDL_CreateWindow("Pratfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               GRRLIB_FRAME_W * scale, GRRLIB_FRAME_H * scale, flags);
@@ -114,6 +129,16 @@ SDL_Rect letterbox() {
     return r;
 }
 
+// The window's texture holds the last frame shown; this puts it on screen
+// as the window is now, not as it was when the frame came.
+void present_window_frame() {
+    SDL_SetRenderDrawColor(window_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(window_renderer);
+    SDL_Rect dst = letterbox();
+    SDL_RenderCopy(window_renderer, window_frame, nullptr, &dst);
+    SDL_RenderPresent(window_renderer);
+}
+
 void close_window() {
     if (window_frame) SDL_DestroyTexture(window_frame);
     if (window_renderer) SDL_DestroyRenderer(window_renderer);
@@ -146,11 +171,7 @@ void platform_show_frame(const std::uint32_t* frame) {
     if (!window) return;
     platform_pump_events();
     SDL_UpdateTexture(window_frame, nullptr, frame, GRRLIB_FRAME_W * 4);
-    SDL_SetRenderDrawColor(window_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window_renderer);
-    SDL_Rect dst = letterbox();
-    SDL_RenderCopy(window_renderer, window_frame, nullptr, &dst);
-    SDL_RenderPresent(window_renderer);
+    present_window_frame();
     if (!config.unpaced) wait_for_tick();
 }
 
@@ -177,8 +198,13 @@ void platform_wait_for_button_tick() {
         return;
     }
     platform_pump_events();
-    // A loop that presents is already paced by its presents.
-    if (frames_presented == frames_at_last_wait) wait_for_tick();
+    // A loop that presents is already paced by its presents. One that does
+    // not shows the last frame again, so a resize or a fullscreen toggle
+    // made while it waits takes effect at once.
+    if (frames_presented == frames_at_last_wait) {
+        present_window_frame();
+        wait_for_tick();
+    }
     frames_at_last_wait = frames_presented;
 }
 
