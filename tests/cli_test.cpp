@@ -33,11 +33,14 @@ std::string slurp(const fs::path& path) {
     return all.str();
 }
 
-// Runs the game with these arguments in the scratch folder, without a display.
-RunResult pratfall(const std::string& args) {
+constexpr const char* kWithoutDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+
+// Runs the game with these arguments in the scratch folder, by default
+// without a display; the arguments go through the shell.
+RunResult pratfall(const std::string& args, const std::string& environment = kWithoutDisplay) {
     fs::path dir = scratch_dir();
-    std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                      PRATFALL_BINARY_DIR "/pratfall' " + args + " 2> stderr.txt > stdout.txt";
+    std::string cmd = "cd '" + dir.string() + "' && " + environment + " '" + PRATFALL_BINARY_DIR "/pratfall' " +
+                      args + " 2> stderr.txt > stdout.txt";
     int raw = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -76,6 +79,21 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--null", "--null needs --updates"},
         {"--null --updates 1 --shot 1:a.png", "--shot"},
         {"--null --updates 1 --audio-out a.wav", "--audio-out"},
+        // Only the catalogue's sections, and the message lists them.
+        {"--null --updates 1 --stage 9-9-9", "the sections are 1-1-0, "},
+        {"--null --updates 1 --stage 1-5-0", "2-4-10, 2-4-12, 3-1-0"},
+        {"--null --updates 1 --stage 1-1-9", "'1-1-9'"},
+        {"--null --updates 1 --stage 3-2-0", "'3-2-0'"},
+        {"--null --updates 1 --stage 2-4-11", "'2-4-11'"},
+        {"--null --updates 1 --stage 01-1-0", "'01-1-0'"},
+        // The value after '=' is checked as the next word would be.
+        {"--null --updates=ten", "'ten' for --updates"},
+        {"--null --updates 1 --stage=1-1", "'1-1' for --stage"},
+        {"--null --updates 1 --input=", "--input needs a value"},
+        {"--null --updates 1 --record ''", "--record needs a value"},
+        {"--null --updates 1 --mute=yes", "--mute takes no value"},
+        {"--null=1 --updates 1", "--null takes no value"},
+        {"--null --updates 1 --sound=off", "unknown option '--sound=off'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -94,11 +112,92 @@ TEST(CommandLine, BadScriptLineNamesFileLineAndTokenAndNothingRuns) {
     EXPECT_FALSE(fs::exists(scratch_dir() / "never.jsonl"));
 }
 
-TEST(CommandLine, NoDisplayWithoutHeadlessIsOneLineAndStatus1) {
-    RunResult r = pratfall("--updates 1");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(count_lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("--headless"), std::string::npos);
+// Bad words reach the message escaped and cut, whatever bytes they hold and
+// wherever they come from: the command line or an input script.
+TEST(CommandLine, BadWordsAreShownEscapedAndCut) {
+    struct Case {
+        const char* args;  // through the shell; bad.txt holds the script
+        std::string script;
+        const char* shown;
+    };
+    const std::string sevens(40, '7');
+    const Case cases[] = {
+        {R"x(--null --updates 1 --stage "$(printf '1-1-0\033[2J')")x", "", "'1-1-0\\x1B[2J'"},
+        {R"x(--null --updates "$(printf '\357\273\27710')")x", "", "'<a byte-order mark>10' for --updates"},
+        {R"x(--null --updates 1 "$(printf -- '--st\001age')")x", "", "unknown option '--st\\x01age'"},
+        {R"x(--null --updates 1 --shot "$(printf '\377\376')")x", "", "'\\xFF\\xFE'"},
+        {R"x(--null --updates 1 --stage "$(head -c 100000 /dev/zero | tr '\0' 7)")x", "", nullptr},
+        // A NUL ends neither the token nor the message early.
+        {"--null --updates 1 --input bad.txt", std::string("3 right\n2 a\0jump\n", 17), "bad.txt:2: bad token 'a\\x00jump'"},
+        {"--null --updates 1 --input bad.txt", std::string("10\0\n", 4), "bad.txt:1: bad token '10\\x00'"},
+        {"--null --updates 1 --input bad.txt", "\xEF\xBB\xBF" "10\n", "bad.txt:1: bad token '<a byte-order mark>10'"},
+        {"--null --updates 1 --input bad.txt", "1 w2\x7F\x1B\n", "bad token 'w2\\x7F\\x1B'"},
+        {"--null --updates 1 --input bad.txt", "1 " + std::string(20'000'000, 'x') + "\n",
+         "bad token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        write_file("bad.txt", c.script);
+        RunResult r = pratfall(c.args);
+        EXPECT_EQ(r.status, 2);
+        const std::string shown = c.shown ? c.shown : "'" + sevens + "...'";
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_LE(count_lines(r.err), 2) << r.err;
+        EXPECT_LT(r.err.size(), 1000u);
+        for (char ch : r.err) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
+    }
+}
+
+// Every section of the catalogue plays, its world and stage set: the back
+// entrances of the castle too. START leaves a screen that waits for it.
+TEST(CommandLine, EverySectionOfTheCatalogueIsAccepted) {
+    write_file("start.txt", "1\n1 start\n");
+    ASSERT_EQ(pratfall("--help").status, 0);
+    const std::string help = slurp(scratch_dir() / "stdout.txt");
+    for (const char* section : {"1-1-0", "1-2-0", "1-2-1", "1-2-2", "1-3-0", "1-3-1", "1-3-5", "1-3-6", "1-4-0",
+                                "2-1-0", "2-2-0", "2-2-1", "2-2-2", "2-3-0", "2-4-0", "2-4-1", "2-4-2", "2-4-10",
+                                "2-4-12", "3-1-0"}) {
+        SCOPED_TRACE(section);
+        const std::string s = section;
+        ASSERT_EQ(pratfall("--null --updates 5 --input start.txt --dump-state s.jsonl --stage=" + s).status, 0);
+        const std::string dump = slurp(scratch_dir() / "s.jsonl");
+        EXPECT_NE(dump.find("\"sta\":" + s.substr(0, 1) + ",\"stb\":" + s.substr(2, 1) + ","), std::string::npos);
+        EXPECT_NE(help.find(" " + s), std::string::npos) << "--help lists it";
+    }
+}
+
+TEST(CommandLine, EveryValueMayFollowAnEqualsSign) {
+    write_file("walk.txt", "3\n20 right\n");
+    const std::string rest = "--stage 1-1-0 --input walk.txt --updates 12 --dump-tables --shot 4:a.png";
+    ASSERT_EQ(pratfall("--headless " + rest + " --record r1.txt --dump-state one.jsonl").status, 0);
+    ASSERT_EQ(pratfall("--headless --stage=1-1-0 --input=walk.txt --updates=12 --dump-tables --shot=4:b.png "
+                       "--record=r2.txt --dump-state=two.jsonl --audio-out=two.wav").status, 0);
+    EXPECT_EQ(count_lines(slurp(scratch_dir() / "two.jsonl")), 12);
+    EXPECT_EQ(slurp(scratch_dir() / "one.jsonl"), slurp(scratch_dir() / "two.jsonl"));
+    EXPECT_EQ(slurp(scratch_dir() / "r1.txt"), slurp(scratch_dir() / "r2.txt"));
+    EXPECT_EQ(slurp(scratch_dir() / "a.png"), slurp(scratch_dir() / "b.png"));
+    EXPECT_GT(fs::file_size(scratch_dir() / "two.wav"), 44u);
+}
+
+TEST(CommandLine, NoWindowIsOneLineAndStatus1) {
+    struct Case {
+        const char* environment;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {kWithoutDisplay, "no display to open a window on"},
+        // A display named but not there: the message says which, and why SDL could not.
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59999", "on the display :59999 (SDL: x11 "},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonesuch", "'nonesuch' (SDL: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        RunResult r = pratfall("--mute --updates 1", c.environment);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(count_lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos);
+    }
 }
 
 TEST(CommandLine, HelpAndVersion) {
