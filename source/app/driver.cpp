@@ -1,9 +1,16 @@
 #include "driver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "audio_out.h"
 #include "grrlib.h"
@@ -18,7 +25,9 @@
 namespace {
 Options options;
 long updates_done = 0;
-std::FILE* state_file = nullptr;
+OutputFile state_out;
+OutputFile record_out;
+std::vector<std::unique_ptr<OutputFile>> shot_outs;
 std::vector<bool> shot_taken;
 
 int usage_error(const std::string& message) {
@@ -37,48 +46,59 @@ bool read_file(const std::string& path, std::string& text) {
     return true;
 }
 
-bool can_write(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// The PNG goes to the shot's temporary file; a device gets it copied from a
+// scratch file, since the PNG writer removes whatever it fails to write.
+void write_shot(OutputFile& out, const std::uint32_t* frame) {
+    if (!out.straight_through()) {
+        errno = 0;
+        if (!platform_write_png(out.working_path(), frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H)) out.fail(errno);
+        return;
+    }
+    std::string scratch = (std::filesystem::temp_directory_path() / "pratfall-shot.XXXXXX").string();
+    int fd = ::mkstemp(scratch.data());
+    if (fd < 0) return out.fail(errno);
+    ::close(fd);
+    errno = 0;
+    std::string png;
+    bool ok = platform_write_png(scratch, frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H) && read_file(scratch, png);
+    int reason = errno;
+    ::unlink(scratch.c_str());
+    if (!ok) return out.fail(reason);
+    out.write(png.data(), png.size());
 }
 
 void take_shots(const std::uint32_t* frame, long number) {
     for (std::size_t i = 0; i < options.shots.size(); ++i) {
-        const Shot& shot = options.shots[i];
-        if (shot.frame != number) continue;
-        if (!platform_write_png(shot.path, frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H))
-            std::fprintf(stderr, "pratfall: cannot write the shot %s\n", shot.path.c_str());
+        if (options.shots[i].frame != number || shot_taken[i]) continue;
+        write_shot(*shot_outs[i], frame);
         shot_taken[i] = true;
     }
 }
 
 void report_missing_shots() {
-    for (std::size_t i = 0; i < options.shots.size(); ++i)
-        if (!shot_taken[i])
-            std::fprintf(stderr, "pratfall: frame %ld was never presented; %s not written\n",
-                         options.shots[i].frame, options.shots[i].path.c_str());
+    if (platform_output_failed()) return;
+    for (std::size_t i = 0; i < options.shots.size(); ++i) {
+        if (shot_taken[i]) continue;
+        std::fprintf(stderr, "pratfall: frame %ld was never presented; %s not written\n",
+                     options.shots[i].frame, options.shots[i].path.c_str());
+        shot_outs[i]->drop();
+    }
 }
 
 void write_recording() {
-    std::ofstream out(options.record, std::ios::binary);
-    out << "# recorded by pratfall " PRATFALL_VERSION "\n" << format_input_script(pads_recording());
-    if (!out) std::fprintf(stderr, "pratfall: cannot write the recording %s\n", options.record.c_str());
-}
-
-void close_state_file() {
-    if (state_file) std::fclose(state_file);
-    state_file = nullptr;
+    std::string text = "# recorded by pratfall " PRATFALL_VERSION "\n" + format_input_script(pads_recording());
+    record_out.write(text.data(), text.size());
 }
 
 void after_update() {
     ++updates_done;
-    if (state_file) {
+    if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables);
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), state_file);
+        state_out.write(line.data(), line.size());
     }
+    if (platform_output_failed()) platform_exit(1);
+    if (int signal = platform_signal_caught()) platform_exit(128 + signal);
     if (options.updates >= 0 && updates_done >= options.updates) platform_exit(0);
 }
 
@@ -96,13 +116,51 @@ int load_input_script(std::vector<PadRun>& runs) {
     return 0;
 }
 
-// Checks every output file up front, so that a bad path stops the run before it starts.
-int check_outputs() {
-    for (const std::string* path : {&options.record, &options.dump_state, &options.audio_out})
-        if (!path->empty() && !can_write(*path)) return usage_error("cannot write the file " + *path);
-    for (const Shot& shot : options.shots)
-        if (!can_write(shot.path)) return usage_error("cannot write the shot " + shot.path);
+// One file, whatever path leads to it ("x", "./x", a link to x). Devices are
+// left out: two outputs to /dev/null are no clash.
+bool same_file_key(const std::string& path, std::string& key) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return false;
+    // Made absolute first: a relative name of nothing that exists comes back as it is.
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    key = (ec ? absolute : resolved).string();
+    return true;
+}
+
+// No two outputs go to one file, and none overwrites the input script.
+int check_distinct_outputs() {
+    std::vector<std::pair<std::string, std::string>> seen; // key, option
+    std::string key;
+    if (!options.input.empty() && same_file_key(options.input, key)) seen.emplace_back(key, "--input");
+    std::vector<std::pair<std::string, std::string>> wanted = {
+        {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.audio_out, "--audio-out"}};
+    for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
+    for (const auto& [path, option] : wanted) {
+        if (path.empty() || !same_file_key(path, key)) continue;
+        for (const auto& [other, other_option] : seen)
+            if (other == key)
+                return usage_error("the file " + path + " is given to both " + other_option + " and " + option);
+        seen.emplace_back(key, option);
+    }
     return 0;
+}
+
+// Every output is created before the run starts, so that a bad path stops
+// it before anything is written; the files appear when the run ends.
+int open_outputs() {
+    std::string error;
+    bool ok = (options.record.empty() || record_out.open(options.record, error)) &&
+              (options.dump_state.empty() || state_out.open(options.dump_state, error)) &&
+              (options.audio_out.empty() || audio_out_open(options.audio_out, error));
+    for (std::size_t i = 0; ok && i < options.shots.size(); ++i) {
+        shot_outs.push_back(std::make_unique<OutputFile>());
+        ok = shot_outs.back()->open(options.shots[i].path, error);
+    }
+    if (ok) return 0;
+    platform_discard_outputs();
+    return usage_error(error);
 }
 
 void start_section_directly() {
@@ -129,7 +187,10 @@ int run_pratfall(int argc, const char* const* argv) {
     }
     std::vector<PadRun> script;
     if (int status = load_input_script(script)) return status;
-    if (int status = check_outputs()) return status;
+    if (int status = check_distinct_outputs()) return status;
+    // A reader that goes away is a failed write, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (int status = open_outputs()) return status;
 
     PlatformConfig config;
     config.headless = options.headless;
@@ -138,6 +199,7 @@ int run_pratfall(int argc, const char* const* argv) {
     config.fullscreen = options.fullscreen;
     config.mute = options.mute;
     if (!platform_open(config, error)) {
+        platform_discard_outputs();
         std::fprintf(stderr, "pratfall: %s\n", error.c_str());
         return 1;
     }
@@ -146,17 +208,12 @@ int run_pratfall(int argc, const char* const* argv) {
         pads_start_recording();
         platform_on_exit(write_recording);
     }
-    if (!options.dump_state.empty()) {
-        state_file = std::fopen(options.dump_state.c_str(), "wb");
-        platform_on_exit(close_state_file);
-    }
     shot_taken.assign(options.shots.size(), false);
     platform_add_present_hook(take_shots);
     platform_on_exit(report_missing_shots);
-    if (!options.audio_out.empty() && !audio_out_open(options.audio_out, error)) {
-        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
-        return 2;
-    }
+    // The window turns these into a quit of its own.
+    if (options.headless) platform_catch_signals();
+    if (options.updates == 0) platform_exit(0);
     if (options.has_stage) start_section_directly();
     game_main(!options.has_stage, after_update);
 }

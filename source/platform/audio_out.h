@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// Called by the driver for --audio-out before the game starts; the file is
-// finished when the program ends.
+// Called by the driver for --audio-out before the game starts; on failure
+// error says "cannot write PATH: reason". The file appears, whole, when the
+// program ends (platform_exit).
 bool audio_out_open(const std::string& path, std::string& error);
 // By whoever pulls the mixer: appends interleaved stereo frames, if a file is open.
+// A failed write fails the file, and the run with it.
 void audio_out_write(const std::int16_t* frames, int count);
-// Writes the header's sizes and closes the file (also on exit).
+// Writes the header's sizes (also on exit).
 void audio_out_finish();

@@ -1,7 +1,17 @@
 // Process-level services.
 #include "system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -12,6 +22,57 @@ std::uint32_t rand_state = kRandStart;
 std::vector<void (*)()>& exit_hooks() {
     static std::vector<void (*)()> hooks;
     return hooks;
+}
+
+// Never destroyed: output files that are statics elsewhere may outlive it,
+// and the signal handler reads it.
+std::vector<OutputFile*>& outputs() {
+    static auto* all = new std::vector<OutputFile*>;
+    return *all;
+}
+// The temporary files' names, kept apart for the signal handler, which may
+// only unlink them.
+std::vector<const char*>& temp_names() {
+    static auto* all = new std::vector<const char*>;
+    return *all;
+}
+std::atomic<bool> any_output_failed{false};
+volatile std::sig_atomic_t signal_caught = 0;
+
+// What fopen(path, "w") would give a new file.
+mode_t new_file_mode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
+}
+
+std::string system_reason(const std::string& path, int error_number) {
+    return "cannot write " + path + ": " + std::strerror(error_number);
+}
+
+// The program's end: every output made durable and closed, then all renamed
+// into place; if any of them failed, none is, and the run fails.
+int settle_outputs(int status) {
+    OutputFile* failed = nullptr;
+    for (OutputFile* out : outputs())
+        if (!out->finish() && !failed) failed = out;
+    for (OutputFile* out : outputs())
+        if (!failed && !out->commit()) failed = out;
+    if (!failed) return status;
+    for (OutputFile* out : outputs()) out->discard();
+    std::fprintf(stderr, "pratfall: %s\n", failed->message().c_str());
+    return 1;
+}
+
+void on_signal(int number) {
+    if (signal_caught) {
+        for (const char* name : temp_names()) ::unlink(name);
+        ::_exit(128 + number);
+    }
+    signal_caught = number;
 }
 }  // namespace
 
@@ -39,5 +100,144 @@ void platform_exit(int status) {
         hooks.pop_back();
         hook();
     }
-    std::exit(status);
+    std::exit(settle_outputs(status));
 }
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::open(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    path_ = target_ = path;
+    mode_t mode = new_file_mode();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = system_reason(path, EISDIR);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd_ < 0) {
+                error = system_reason(path, errno);
+                return false;
+            }
+            direct_ = true;
+            outputs().push_back(this);
+            return true;
+        }
+        // A file we may not write is not replaced behind its back.
+        if (::access(path.c_str(), W_OK) != 0) {
+            error = system_reason(path, errno);
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        // Through a symbolic link, the file it leads to is the one replaced.
+        std::error_code ec;
+        if (fs::is_symlink(path, ec)) target_ = fs::canonical(path, ec).string();
+        if (ec) target_ = path;
+    } else if (errno != ENOENT) {
+        error = system_reason(path, errno);
+        return false;
+    }
+    fs::path target(target_);
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    temp_ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0 || ::fchmod(fd_, mode) != 0) {
+        error = system_reason(path, errno);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(temp_.c_str());
+            fd_ = -1;
+        }
+        return false;
+    }
+    pending_ = 1;
+    outputs().push_back(this);
+    temp_names().push_back(temp_.c_str());
+    return true;
+}
+
+void OutputFile::fail(int error_number) {
+    if (error_) return;
+    error_ = error_number ? error_number : EIO;
+    any_output_failed = true;
+}
+
+bool OutputFile::write(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (!error_ && size > 0) {
+        ssize_t n = ::write(fd_, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+        else {
+            bytes += n;
+            size -= std::size_t(n);
+        }
+    }
+    return !error_;
+}
+
+bool OutputFile::write_at(std::uint64_t offset, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (!error_ && size > 0) {
+        ssize_t n = ::pwrite(fd_, bytes, size, off_t(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+        else {
+            bytes += n;
+            offset += std::uint64_t(n);
+            size -= std::size_t(n);
+        }
+    }
+    return !error_;
+}
+
+void OutputFile::drop() {
+    discard();
+    dropped_ = true;
+}
+
+bool OutputFile::finish() {
+    if (fd_ < 0) return !error_;
+    if (!direct_ && !error_ && ::fsync(fd_) != 0) fail(errno);
+    if (::close(fd_) != 0) fail(errno);
+    fd_ = -1;
+    return !error_;
+}
+
+bool OutputFile::commit() {
+    if (dropped_ || error_) return !error_;
+    if (direct_ || !pending_) return true;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        fail(errno);
+        return false;
+    }
+    pending_ = 0;
+    return true;
+}
+
+void OutputFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (pending_) ::unlink(temp_.c_str());
+    pending_ = 0;
+}
+
+std::string OutputFile::message() const { return system_reason(path_, error_ ? error_ : EIO); }
+
+bool platform_output_failed() { return any_output_failed; }
+
+void platform_discard_outputs() {
+    for (OutputFile* out : outputs()) out->discard();
+}
+
+void platform_catch_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(number, &action, nullptr);
+}
+
+int platform_signal_caught() { return signal_caught; }

@@ -1,7 +1,10 @@
-// Process-level services: the program's random generator, pauses and exit.
+// Process-level services: the program's random generator, pauses, exit,
+// signals and the output files that outlive the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The platform's generator: unseeded, the same sequence on every run.
 std::uint32_t platform_rand();
@@ -11,6 +14,67 @@ std::uint32_t platform_rand_state();
 void platform_rand_set_state(std::uint32_t state);
 
 // Ends the program: runs the exit hooks (recording, audio file, devices)
-// in reverse order of registration, then exits with this status.
+// in reverse order of registration, settles every output file, then exits
+// with this status, or with 1 if an output could not be written.
 [[noreturn]] void platform_exit(int status);
 void platform_on_exit(void (*hook)());
+
+// A file the run writes, which appears whole or not at all: the bytes go to
+// a temporary file beside the target, renamed into place when the program
+// ends well and removed when it fails, so a file that already exists is
+// never left half-written. A target that exists and is no regular file (a
+// device such as /dev/null, a pipe) is written straight through.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Before the run starts: on failure nothing is created and error says
+    // "cannot write PATH: reason".
+    bool open(const std::string& path, std::string& error);
+    bool is_open() const { return fd_ >= 0; }
+    bool straight_through() const { return direct_; }
+    // Where the bytes go until the file is complete (the target itself when
+    // written straight through).
+    const std::string& working_path() const { return direct_ ? path_ : temp_; }
+    const std::string& path() const { return path_; }
+
+    // Every byte is written or the file is failed with the system's reason;
+    // the program then ends with status 1 at the next update.
+    bool write(const void* data, std::size_t size);
+    bool write_at(std::uint64_t offset, const void* data, std::size_t size);
+    void fail(int error_number);
+    bool failed() const { return error_ != 0; }
+
+    // The run ends without this file (a shot of a frame never presented).
+    void drop();
+
+    // Called by platform_exit: make the bytes durable and close (false on
+    // failure), then rename into place or remove the temporary.
+    bool finish();
+    bool commit();
+    void discard();
+    std::string message() const;
+
+private:
+    std::string path_, target_, temp_;
+    int fd_ = -1;
+    bool direct_ = false;
+    bool dropped_ = false;
+    volatile int pending_ = 0; // the temporary file exists
+    int error_ = 0;
+};
+
+// True once any output file has failed: the driver then ends the run.
+bool platform_output_failed();
+// A run refused before it starts leaves no output behind.
+void platform_discard_outputs();
+
+// Headless runs: SIGTERM, SIGINT and SIGHUP are caught and reported by
+// platform_signal_caught() (0 if none), so the run ends at the next update
+// boundary with its outputs complete; a second signal ends it at once,
+// removing the temporary files.
+void platform_catch_signals();
+int platform_signal_caught();

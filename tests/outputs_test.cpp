@@ -1,0 +1,263 @@
+// The program's output files through the real binary: they appear whole or
+// not at all, a failed write is reported and fails the run, and a signal
+// ends a headless run with every output complete.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A folder of its own for each test, so what is left in it is the test's.
+fs::path scratch_dir() {
+    return fs::temp_directory_path() / ("pratfall_outputs_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void write_file(const std::string& name, const std::string& text) {
+    std::ofstream(scratch_dir() / name, std::ios::binary) << text;
+}
+
+std::vector<std::string> words(const std::string& args) {
+    std::istringstream in(args);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Starts the game in the scratch folder without a display, its messages
+// going to stderr.txt there.
+pid_t start(const std::string& args) {
+    const fs::path dir = scratch_dir();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        if (::chdir(dir.c_str()) != 0) ::_exit(120);
+        int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = ::open("/dev/null", O_RDWR);
+        if (err < 0 || null < 0) ::_exit(121);
+        ::dup2(err, 2);
+        ::dup2(null, 1);
+        ::dup2(null, 0);
+        std::vector<std::string> argv_words = words(args);
+        std::vector<char*> argv;
+        std::string binary = PRATFALL_BINARY_DIR "/pratfall";
+        argv.push_back(binary.data());
+        for (std::string& w : argv_words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(122);
+    }
+    return pid;
+}
+
+int exit_status(pid_t pid) {
+    int raw = 0;
+    if (::waitpid(pid, &raw, 0) != pid) return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+RunResult pratfall(const std::string& args) {
+    RunResult r;
+    r.status = exit_status(start(args));
+    r.err = slurp(scratch_dir() / "stderr.txt");
+    return r;
+}
+
+// What the folder holds besides the run's messages: no temporary file may
+// be left behind.
+std::set<std::string> files_left() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch_dir()))
+        if (entry.path().filename() != "stderr.txt") names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::uint32_t le32(const std::string& b, std::size_t at) {
+    return std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8 | std::uint8_t(b[at + 2]) << 16 |
+           std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+// A WAV file whose header's sizes are those of the file itself.
+void expect_whole_wav(const std::string& wav) {
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(le32(wav, 40), wav.size() - 44);
+    EXPECT_EQ((wav.size() - 44) % 4, 0u);
+}
+
+// Whole lines of state, one per update from 1 on, the last one ended.
+void expect_whole_dump(const std::string& dump, long& lines) {
+    lines = 0;
+    ASSERT_FALSE(dump.empty());
+    ASSERT_EQ(dump.back(), '\n');
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        ++lines;
+        ASSERT_EQ(line.rfind("{\"update\":" + std::to_string(lines) + ",", 0), 0u) << line.substr(0, 40);
+        ASSERT_EQ(line.back(), '}') << lines;
+    }
+}
+
+long scans_in(const std::string& script_text) {
+    std::vector<PadRun> runs;
+    ScriptError error;
+    EXPECT_TRUE(parse_input_script(script_text, runs, error)) << error.line << ": " << error.token;
+    long scans = 0;
+    for (const PadRun& run : runs) scans += run.count;
+    return scans;
+}
+
+constexpr const char* kKept = "bytes that were here before\n";
+
+class Outputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(scratch_dir());
+        fs::create_directories(scratch_dir());
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(scratch_dir());
+    }
+};
+}  // namespace
+
+TEST_F(Outputs, AFullDeviceFailsTheRunWithOneLineAndLeavesTheOtherOutputsAlone) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    struct Case {
+        const char* failing;
+        const char* other; // an output to a file that exists already
+    };
+    const Case cases[] = {
+        {"--dump-state /dev/full", "--record keep"},
+        {"--audio-out /dev/full", "--dump-state keep"},
+        {"--record /dev/full", "--dump-state keep"},
+        {"--shot 1:/dev/full", "--audio-out keep"},
+    };
+    const std::string expected = std::string("pratfall: cannot write /dev/full: ") + std::strerror(ENOSPC) + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        write_file("keep", kKept);
+        RunResult r = pratfall(std::string("--headless --updates 10 ") + c.failing + " " + c.other);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, expected);
+        EXPECT_EQ(slurp(scratch_dir() / "keep"), kKept);
+        EXPECT_EQ(files_left(), std::set<std::string>{"keep"});
+    }
+}
+
+TEST_F(Outputs, ARefusedRunLeavesExistingFilesAsTheyWere) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"--headless --updates 5 --dump-state keep --audio-out no/such/dir/a.wav", 2, "no/such/dir/a.wav"},
+        {"--headless --updates 5 --record keep2 --dump-state keep --audio-out ./keep", 2, "./keep"},
+        {"--headless --updates 5 --dump-state keep --shot 1:keep2 --shot 2:sub/../keep2", 2, "sub/../keep2"},
+        {"--headless --updates 5 --input keep --record keep2 --dump-state ./keep", 2, "./keep"},
+        {"--headless --updates 5 --dump-state keep --record keep2 --bogus", 2, "--bogus"},
+        {"--updates 5 --dump-state keep --record keep2", 1, "--headless"}, // no display
+    };
+    fs::create_directories(scratch_dir() / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        write_file("keep", "10\n");
+        write_file("keep2", kKept);
+        RunResult r = pratfall(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(slurp(scratch_dir() / "keep"), "10\n");
+        EXPECT_EQ(slurp(scratch_dir() / "keep2"), kKept);
+        EXPECT_EQ(files_left(), (std::set<std::string>{"keep", "keep2", "sub"}));
+    }
+}
+
+TEST_F(Outputs, TwoDevicesOfOneKindAreNoClash) {
+    RunResult r = pratfall("--headless --updates 3 --dump-state /dev/null --record /dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Outputs, NoUpdatesGivesEmptyButWholeOutputsAndNoShot) {
+    write_file("never.png", kKept);
+    RunResult r = pratfall("--headless --updates 0 --dump-state s.jsonl --audio-out a.wav --record r.txt "
+                           "--shot 1:never.png --shot 2:fresh.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(scratch_dir() / "s.jsonl"), "");
+    const std::string wav = slurp(scratch_dir() / "a.wav");
+    expect_whole_wav(wav);
+    EXPECT_EQ(wav.size(), 44u);
+    EXPECT_EQ(scans_in(slurp(scratch_dir() / "r.txt")), 0);
+    // A frame never presented is no shot: the old file stays, no new one appears.
+    EXPECT_EQ(slurp(scratch_dir() / "never.png"), kKept);
+    EXPECT_EQ(files_left(), (std::set<std::string>{"s.jsonl", "a.wav", "r.txt", "never.png"}));
+}
+
+// Waits until the run's state dump, still under its temporary name, holds
+// this many bytes; false if the run ended first.
+bool wait_for_dump(pid_t pid, std::uintmax_t bytes) {
+    for (;;) {
+        for (const auto& entry : fs::directory_iterator(scratch_dir())) {
+            std::error_code ec;
+            if (entry.path().filename().string().rfind(".s.jsonl.", 0) == 0 && entry.file_size(ec) >= bytes && !ec)
+                return true;
+        }
+        int raw = 0;
+        if (::waitpid(pid, &raw, WNOHANG) == pid) return false;
+        std::this_thread::yield();
+    }
+}
+
+TEST_F(Outputs, ASignalEndsAHeadlessRunWithEveryOutputWhole) {
+    write_file("walk.txt", "20\n40 right\n10 right a w2\n30 left\n");
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (const char* name : {"s.jsonl", "a.wav", "r.txt"}) fs::remove(scratch_dir() / name);
+        pid_t pid = start("--headless --stage 1-1-0 --input walk.txt --updates 2000000000 "
+                          "--dump-state s.jsonl --audio-out a.wav --record r.txt");
+        ASSERT_TRUE(wait_for_dump(pid, 20000)) << slurp(scratch_dir() / "stderr.txt");
+        ::kill(pid, signal);
+        EXPECT_EQ(exit_status(pid), 128 + signal) << slurp(scratch_dir() / "stderr.txt");
+        long lines = 0;
+        expect_whole_dump(slurp(scratch_dir() / "s.jsonl"), lines);
+        EXPECT_GT(lines, 10);
+        const std::string wav = slurp(scratch_dir() / "a.wav");
+        expect_whole_wav(wav);
+        EXPECT_GT(wav.size(), 44u);
+        // Every update scans the pads at least once, and the recording holds them all.
+        EXPECT_GE(scans_in(slurp(scratch_dir() / "r.txt")), lines);
+        EXPECT_EQ(files_left(), (std::set<std::string>{"walk.txt", "s.jsonl", "a.wav", "r.txt"}));
+    }
+}
