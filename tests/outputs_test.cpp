@@ -3,10 +3,13 @@
 // ends a headless run with every output complete.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -153,27 +156,45 @@ protected:
 };
 }  // namespace
 
+// A device that is always full: a node of its own in the test's folder where
+// the system allows, so that a program which removed what it failed to write
+// could not take the machine's /dev/full with it; else /dev/full itself.
+std::string full_device() {
+    const std::string own = (scratch_dir() / "full").string();
+    if (::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) {
+        int fd = ::open(own.c_str(), O_WRONLY);
+        bool full = fd >= 0 && ::write(fd, "x", 1) < 0 && errno == ENOSPC;
+        if (fd >= 0) ::close(fd);
+        if (full) return own;
+        fs::remove(own);
+    }
+    return fs::exists("/dev/full") ? "/dev/full" : "";
+}
+
 TEST_F(Outputs, AFullDeviceFailsTheRunWithOneLineAndLeavesTheOtherOutputsAlone) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string full = full_device();
+    if (full.empty()) GTEST_SKIP() << "no full device here";
     struct Case {
-        const char* failing;
-        const char* other; // an output to a file that exists already
+        const char* failing; // the option, given the full device
+        const char* other;   // an output to a file that exists already
     };
     const Case cases[] = {
-        {"--dump-state /dev/full", "--record keep"},
-        {"--audio-out /dev/full", "--dump-state keep"},
-        {"--record /dev/full", "--dump-state keep"},
-        {"--shot 1:/dev/full", "--audio-out keep"},
+        {"--dump-state ", "--record keep"},
+        {"--audio-out ", "--dump-state keep"},
+        {"--record ", "--dump-state keep"},
+        {"--shot 1:", "--audio-out keep"},
     };
-    const std::string expected = std::string("pratfall: cannot write /dev/full: ") + std::strerror(ENOSPC) + "\n";
+    const std::string expected = "pratfall: cannot write " + full + ": " + std::strerror(ENOSPC) + "\n";
+    std::set<std::string> left = {"keep"};
+    if (full != "/dev/full") left.insert("full");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
         write_file("keep", kKept);
-        RunResult r = pratfall(std::string("--headless --updates 10 ") + c.failing + " " + c.other);
+        RunResult r = pratfall("--headless --updates 10 " + std::string(c.failing) + full + " " + c.other);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, expected);
         EXPECT_EQ(slurp(scratch_dir() / "keep"), kKept);
-        EXPECT_EQ(files_left(), std::set<std::string>{"keep"});
+        EXPECT_EQ(files_left(), left);
     }
 }
 
@@ -225,19 +246,25 @@ TEST_F(Outputs, NoUpdatesGivesEmptyButWholeOutputsAndNoShot) {
     EXPECT_EQ(files_left(), (std::set<std::string>{"s.jsonl", "a.wav", "r.txt", "never.png"}));
 }
 
-// Waits until the run's state dump, still under its temporary name, holds
-// this many bytes; false if the run ended first.
+// Waits until the run's state dump (under its temporary name while the run
+// lasts) holds this many bytes; false, with the run ended, if the run ended
+// first or the dump never grew within a minute.
 bool wait_for_dump(pid_t pid, std::uintmax_t bytes) {
-    for (;;) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
         for (const auto& entry : fs::directory_iterator(scratch_dir())) {
             std::error_code ec;
-            if (entry.path().filename().string().rfind(".s.jsonl.", 0) == 0 && entry.file_size(ec) >= bytes && !ec)
+            if (entry.path().filename().string().find("s.jsonl") != std::string::npos &&
+                entry.file_size(ec) >= bytes && !ec)
                 return true;
         }
         int raw = 0;
         if (::waitpid(pid, &raw, WNOHANG) == pid) return false;
         std::this_thread::yield();
     }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
 }
 
 TEST_F(Outputs, ASignalEndsAHeadlessRunWithEveryOutputWhole) {
