@@ -54,7 +54,9 @@ void write_shot(OutputFile& out, const std::uint32_t* frame) {
         if (!platform_write_png(out.working_path(), frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H)) out.fail(errno);
         return;
     }
-    std::string scratch = (std::filesystem::temp_directory_path() / "pratfall-shot.XXXXXX").string();
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    std::string scratch = ((ec ? std::filesystem::path("/tmp") : dir) / "pratfall-shot.XXXXXX").string();
     int fd = ::mkstemp(scratch.data());
     if (fd < 0) return out.fail(errno);
     ::close(fd);
@@ -191,6 +193,8 @@ int run_pratfall(int argc, const char* const* argv) {
     // A reader that goes away is a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     if (int status = open_outputs()) return status;
+    // The window turns these into a quit of its own.
+    if (options.headless) platform_catch_signals();
 
     PlatformConfig config;
     config.headless = options.headless;
@@ -211,8 +215,6 @@ int run_pratfall(int argc, const char* const* argv) {
     shot_taken.assign(options.shots.size(), false);
     platform_add_present_hook(take_shots);
     platform_on_exit(report_missing_shots);
-    // The window turns these into a quit of its own.
-    if (options.headless) platform_catch_signals();
     if (options.updates == 0) platform_exit(0);
     if (options.has_stage) start_section_directly();
     game_main(!options.has_stage, after_update);
