@@ -288,3 +288,21 @@ TEST_F(Outputs, ASignalEndsAHeadlessRunWithEveryOutputWhole) {
         EXPECT_EQ(files_left(), (std::set<std::string>{"walk.txt", "s.jsonl", "a.wav", "r.txt"}));
     }
 }
+
+// A second signal does not wait for the update: the run ends at once, and
+// what it had not finished is removed rather than left half-written.
+TEST_F(Outputs, ASecondSignalEndsTheRunAtOnceLeavingNothingHalfWritten) {
+    pid_t pid = start("--headless --updates 2000000000 --dump-state s.jsonl --audio-out a.wav --record r.txt");
+    ASSERT_TRUE(wait_for_dump(pid, 20000)) << slurp(scratch_dir() / "stderr.txt");
+    // Stopped, the run cannot reach an update between the two signals.
+    ::kill(pid, SIGSTOP);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(raw));
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGINT);
+    ::kill(pid, SIGCONT);
+    const int status = exit_status(pid);
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status;
+    EXPECT_EQ(files_left(), std::set<std::string>{});
+}
