@@ -179,6 +179,23 @@ TEST(CommandLine, EveryValueMayFollowAnEqualsSign) {
     EXPECT_GT(fs::file_size(scratch_dir() / "two.wav"), 44u);
 }
 
+// On a 1280x1024 screen a 640x480 frame fits once: 16 is capped to 1.
+TEST(CommandLine, AScaleTooBigForTheScreenIsCappedWithANote) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // A display number of its own for each run: a server just ended may
+    // still hold its number for a moment.
+    auto screen = [](int run) {
+        return "xvfb-run -n " + std::to_string(5300 + run * 5000 + ::getpid() % 5000) +
+               " -s '-screen 0 1280x1024x24' env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    };
+    RunResult r = pratfall("--mute --updates 2 --stage 1-1-0 --scale 16", screen(0));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("pratfall: --scale 16 does not fit the screen; using 1\n"), std::string::npos) << r.err;
+    r = pratfall("--mute --updates 2 --stage 1-1-0 --scale 1", screen(1));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("--scale"), std::string::npos) << r.err;
+}
+
 TEST(CommandLine, NoWindowIsOneLineAndStatus1) {
     struct Case {
         const char* environment;
