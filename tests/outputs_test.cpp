@@ -209,6 +209,7 @@ TEST_F(Outputs, ARefusedRunLeavesExistingFilesAsTheyWere) {
         {"--headless --updates 5 --record keep2 --dump-state keep --audio-out ./keep", 2, "./keep"},
         {"--headless --updates 5 --dump-state keep --shot 1:keep2 --shot 2:sub/../keep2", 2, "sub/../keep2"},
         {"--headless --updates 5 --input keep --record keep2 --dump-state ./keep", 2, "./keep"},
+        {"--headless --updates 5 --dump-state keep --record keep2 --audio-out sub/", 2, "sub/"},
         {"--headless --updates 5 --dump-state keep --record keep2 --bogus", 2, "--bogus"},
         {"--updates 5 --dump-state keep --record keep2", 1, "--headless"}, // no display
     };

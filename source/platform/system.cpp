@@ -140,6 +140,11 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         return false;
     }
     fs::path target(target_);
+    // "dir/" names no file to create there.
+    if (!target.has_filename() || target.filename() == "." || target.filename() == "..") {
+        error = system_reason(path, EISDIR);
+        return false;
+    }
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     temp_ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     fd_ = ::mkstemp(temp_.data());
