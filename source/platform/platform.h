@@ -39,7 +39,8 @@ long platform_frames_presented();
 void platform_pump_events();
 
 // Called by each loop of a screen that waits for a button, after its scan:
-// presents nothing itself, but keeps the loop at the present clock; headless,
+// keeps the loop at the present clock, showing the last frame again (fitted
+// to the window as it is now) when the loop presents nothing; headless,
 // with the input script used up, nothing can ever be pressed, so the run
 // ends with status 3.
 void platform_wait_for_button_tick();
