@@ -32,6 +32,9 @@ void draw_intro();
 void draw_staff_roll();
 
 // Stage construction (stages.cpp).
+// Past the title and the intro, straight into play: this section is built
+// at the next update, with 2 lives and no midpoint reached (--stage).
+void start_section(int world, int stage, int section);
 void stagecls(); // empties the world for a new section
 void stage();    // builds the section from the tile map
 void stagep();   // the section's catalogue entry: map, limits, placements

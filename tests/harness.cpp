@@ -60,15 +60,7 @@ void empty_section() {
     zxon = 1;
 }
 
-void play_section(int world, int stage, int section) {
-    sta = world;
-    stb = stage;
-    stc = section;
-    main_ = 1;
-    zxon = 0;
-    nokori = 2;
-    tyuukan = 0;
-}
+void play_section(int world, int stage, int section) { start_section(world, stage, section); }
 
 void feed(const std::string& script) {
     std::vector<PadRun> runs;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio_out.h"
+#include "game.h"
 #include "grrlib.h"
 #include "input_script.h"
 #include "main.h"
@@ -165,15 +166,6 @@ int open_outputs() {
     return usage_error(error);
 }
 
-void start_section_directly() {
-    sta = options.world;
-    stb = options.stage;
-    stc = options.section;
-    main_ = 1;
-    zxon = 0;
-    nokori = 2;
-    tyuukan = 0;
-}
 }  // namespace
 
 int run_pratfall(int argc, const char* const* argv) {
@@ -216,6 +208,6 @@ int run_pratfall(int argc, const char* const* argv) {
     platform_add_present_hook(take_shots);
     platform_on_exit(report_missing_shots);
     if (options.updates == 0) platform_exit(0);
-    if (options.has_stage) start_section_directly();
+    if (options.has_stage) start_section(options.world, options.stage, options.section);
     game_main(!options.has_stage, after_update);
 }

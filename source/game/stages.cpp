@@ -225,3 +225,13 @@ void stage_start() {
     StopSoundMem(oto[0]);
     PlaySoundMem(oto[0], 0);
 }
+
+void start_section(int world, int stage, int section) {
+    sta = world;
+    stb = stage;
+    stc = section;
+    main_ = 1;
+    zxon = 0;
+    nokori = 2;
+    tyuukan = 0;
+}

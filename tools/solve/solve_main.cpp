@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game.h"
 #include "input_script.h"
 #include "main.h"
 #include "pads.h"
@@ -211,16 +212,6 @@ bool advance_through(const StageGoal& goal, const std::vector<PadRun>& runs) {
     return stage_cleared(goal) && nokori == lives;
 }
 
-void start_stage_directly(const StageGoal& goal) {
-    sta = goal.world;
-    stb = goal.stage;
-    stc = 0;
-    main_ = 1;
-    zxon = 0;
-    nokori = 2;
-    tyuukan = 0;
-}
-
 // The title and the intro: a moment on the title, the start button (the
 // remote's 2, which starts at 1-1), then whatever the intro takes.
 std::vector<PadRun> start_a_game() {
@@ -317,7 +308,7 @@ int main(int argc, char** argv) {
     } else {
         StageGoal goal;
         stage_goal_for(o.stage, o.to_ending, goal);
-        start_stage_directly(goal);
+        start_section(goal.world, goal.stage, 0);
         std::string how;
         RunStateHandle start;
         start.save();
