@@ -2,7 +2,10 @@
 // volume, the present clock and the WAV file, read back from its output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -130,7 +133,7 @@ TEST_F(Mixer, SlowVoicesAreInterpolatedBetweenTheirSamples) {
     EXPECT_EQ(ASND_StatusVoice(1), 0);
 }
 
-TEST_F(Mixer, FormatsVolumesAndSaturation) {
+TEST_F(Mixer, FormatsAndVolumes) {
     const std::vector<short> left_right = {1000, -2000, 3000, -4000}; // two stereo frames
     struct Case {
         const char* what;
@@ -152,11 +155,154 @@ TEST_F(Mixer, FormatsVolumesAndSaturation) {
         const auto out = render(2);
         EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected) << c.what;
     }
+}
+
+// ---- the limiter ----
+
+// A voice of the limiter's cases: its samples, played at 48 kHz.
+struct Source {
+    std::vector<short> samples;
+    int left = 255, right = 255;
+};
+
+std::vector<short> sine(int frames, int amplitude, int period) {
+    constexpr double kTurn = 6.283185307179586;
+    std::vector<short> v;
+    for (int i = 0; i < frames; ++i) v.push_back(short(std::lround(amplitude * std::sin(kTurn * i / period))));
+    return v;
+}
+std::vector<short> square(int frames, int period, int high = 32767, int low = -32768) {
+    std::vector<short> v;
+    for (int i = 0; i < frames; ++i) v.push_back(short(i % period < period / 2 ? high : low));
+    return v;
+}
+// Full-scale noise, the same for a seed on every machine.
+std::vector<short> noise(int frames, std::uint32_t seed) {
+    std::vector<short> v;
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        v.push_back(short(seed >> 16));
+    }
+    return v;
+}
+
+// Each source started on its own voice from voice 0, all in the same frame.
+std::vector<std::vector<unsigned char>> start_all(const std::vector<Source>& sources) {
+    std::vector<std::vector<unsigned char>> bytes;
+    for (const Source& s : sources) bytes.push_back(big_endian(s.samples));
+    for (std::size_t n = 0; n < sources.size(); ++n)
+        start(int(n), bytes[n], kMixerRate, VOICE_MONO_16BIT, sources[n].left, sources[n].right);
+    return bytes;
+}
+std::vector<std::int16_t> mix(const std::vector<Source>& sources, int frames) {
     mixer_reset();
-    const auto loud = big_endian({30000, -30000});
-    start(1, loud);
-    start(2, loud);
-    EXPECT_EQ(render(2), (std::vector<std::int16_t>{32767, 32767, -32768, -32768}));
+    const auto keep = start_all(sources);
+    return render(frames);
+}
+// What the voices add up to before the limiter: each rendered alone (below
+// full scale, so exactly), then summed.
+std::vector<int> plain_sum(const std::vector<Source>& sources, int frames) {
+    std::vector<int> sum(std::size_t(frames) * 2, 0);
+    for (const Source& s : sources) {
+        const auto alone = mix({s}, frames);
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += alone[i];
+    }
+    return sum;
+}
+bool at_a_rail(int sample) { return sample >= 32767 || sample <= -32768; }
+
+TEST_F(Mixer, LimiterLeavesMixesInsideFullScaleAndKeepsLouderOnesOffTheRails) {
+    constexpr int kFrames = 4800;
+    struct Case {
+        const char* what;
+        std::vector<Source> sources;
+    };
+    std::vector<Source> sixteen_noises, sixteen_squares, sixteen_sines;
+    for (int n = 0; n < ASND_VOICES; ++n) {
+        sixteen_noises.push_back({noise(kFrames, std::uint32_t(n + 1))});
+        sixteen_squares.push_back({square(kFrames, 96)});
+        sixteen_sines.push_back({sine(kFrames, 32767, 100 + 7 * n)});
+    }
+    const std::vector<Case> cases = {
+        {"one voice at full scale", {{square(kFrames, 96)}}},
+        {"two voices meeting full scale exactly", {{square(kFrames, 96, 16384, -16384)}, {square(kFrames, 96, 16383, -16384)}}},
+        {"three voices just inside full scale", {{sine(kFrames, 16000, 109)}, {sine(kFrames, 10000, 109)},
+                                                {sine(kFrames, 6767, 109)}}},
+        {"a quiet music voice and an effect, volumes per side",
+         {{sine(kFrames, 20000, 960), 127, 127}, {noise(kFrames, 7), 150, 60}}},
+        {"two identical loud voices", {{sine(kFrames, 30000, 109)}, {sine(kFrames, 30000, 109)}}},
+        {"sixteen full-scale noises", sixteen_noises},
+        {"sixteen full-scale squares in step", sixteen_squares},
+        {"sixteen full-scale sines", sixteen_sines},
+        {"one side only past full scale", {{noise(kFrames, 3), 255, 0}, {noise(kFrames, 3), 255, 10}}},
+    };
+    for (const Case& c : cases) {
+        const auto sum = plain_sum(c.sources, kFrames);
+        const auto out = mix(c.sources, kFrames);
+        const bool passes = std::any_of(sum.begin(), sum.end(), [](int x) { return x > 32767 || x < -32768; });
+        if (!passes) {
+            EXPECT_EQ(std::vector<int>(out.begin(), out.end()), sum) << c.what << ": untouched";
+            continue;
+        }
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_FALSE(at_a_rail(out[i])) << c.what << ", sample " << i << " of a sum " << sum[i];
+            ASSERT_LE(std::abs(out[i]), std::abs(sum[i])) << c.what << ", sample " << i;
+            ASSERT_TRUE(out[i] == 0 || (out[i] > 0) == (sum[i] > 0)) << c.what << ", sample " << i << ": " << out[i] << " of " << sum[i];
+        }
+    }
+}
+
+// A loud hit over quiet music: the gain dips, then comes back steadily (it
+// never falls again on its own) until the music is exactly as it was.
+TEST_F(Mixer, LimiterGainRecoversSmoothlyAfterATransient) {
+    constexpr int kFrames = kMixerRate, kPeriod = 480, kHit = 240;
+    const std::vector<Source> music = {{sine(kFrames, 8000, kPeriod)}};
+    std::vector<Source> sources = music;
+    sources.push_back({noise(kHit, 11)});
+    sources.push_back({noise(kHit, 11)});
+    const auto quiet = plain_sum(music, kFrames);
+    const auto out = mix(sources, kFrames);
+
+    auto peak = [](const auto& v, int block) {
+        int p = 0;
+        for (int i = 2 * block * kPeriod; i < 2 * (block + 1) * kPeriod; ++i) p = std::max(p, std::abs(int(v[i])));
+        return p;
+    };
+    // Each period after the hit has the same peak alone: the ratio is the gain.
+    double last = 0;
+    int first_whole = -1;
+    for (int block = 1; block < kFrames / kPeriod; ++block) {
+        const double gain = double(peak(out, block)) / peak(quiet, block);
+        EXPECT_GE(gain, last - 1e-3) << "period " << block << " dips again";
+        last = gain;
+        const bool whole = std::equal(out.begin() + 2 * block * kPeriod, out.begin() + 2 * (block + 1) * kPeriod,
+                                      quiet.begin() + 2 * block * kPeriod);
+        if (whole && first_whole < 0) first_whole = block;
+        if (first_whole >= 0) {
+            EXPECT_TRUE(whole) << "period " << block << " after recovery";
+        }
+    }
+    EXPECT_LT(double(peak(out, 1)) / peak(quiet, 1), 0.9) << "the hit pulled the gain down";
+    ASSERT_GT(first_whole, 0);
+    const double recovery_ms = first_whole * kPeriod * 1000.0 / kMixerRate;
+    EXPECT_GT(recovery_ms, 50) << "too quick a release rides the waveform";
+    EXPECT_LT(recovery_ms, 400) << "the music stays ducked too long";
+}
+
+// The same voices give the same samples, whatever the limiter went through
+// before the reset.
+TEST_F(Mixer, LimiterOutputDependsOnlyOnTheVoicesSinceTheReset) {
+    constexpr int kFrames = 2400;
+    std::vector<Source> loud;
+    for (int n = 0; n < ASND_VOICES; ++n) loud.push_back({noise(kFrames, std::uint32_t(40 + n))});
+    const std::vector<Source> pile = {{sine(kFrames, 30000, 109)}, {sine(kFrames, 30000, 109)}};
+    const auto first = mix(pile, kFrames);
+    mix(loud, kFrames); // leaves the gain far down
+    EXPECT_EQ(mix(pile, kFrames), first);
+    const std::vector<Source> quiet = {{sine(kFrames, 12000, 109)}};
+    mix(loud, kFrames);
+    const auto q = mix(quiet, kFrames);
+    EXPECT_EQ(std::vector<int>(q.begin(), q.end()), plain_sum(quiet, kFrames));
 }
 
 TEST_F(Mixer, DelayStopAndPause) {

@@ -4,6 +4,7 @@
 #include "asnd.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "audio_device.h"
@@ -38,6 +39,7 @@ std::recursive_mutex mixer_lock;
 Voice voices[ASND_VOICES];
 bool paused = false;
 MixerBufferObserver buffer_observer = nullptr;
+MixerOutputObserver output_observer = nullptr;
 
 bool valid(int voice) { return voice >= 0 && voice < ASND_VOICES; }
 
@@ -102,7 +104,45 @@ void offer_buffers() {
     }
 }
 
-std::int16_t saturate(int x) { return std::int16_t(std::clamp(x, -32768, 32767)); }
+// The limiter: one gain for both sides (so the stereo image holds), 1.0 =
+// kUnity. While the sum stays inside full scale and the gain is home, the
+// sum passes untouched. A sum past full scale pulls the gain down at once,
+// just far enough that the loudest side lands on a soft knee that bends from
+// kKnee towards kCeiling and never reaches it; the gain then returns to
+// 1.0 slowly. There is no look-ahead: it would delay every sample, loud or
+// not, and any slower attack would let the first samples over full scale.
+//
+// Release: a one-pole return with a time constant of 4 096 frames (85 ms).
+// That is long against a cycle of the lowest notes (25 ms at 40 Hz), so the
+// gain does not ride the waveform and distort it, and a single loud hit gives
+// one smooth dip and recovery rather than a pump on every cycle; it is short
+// against the effects that pile up (a few hundred ms), so the music comes
+// back right after them. Near the knee the gain is held down, which keeps a
+// sustained loud mix steady instead of breathing in and out.
+constexpr int kUnity = 1 << 16;
+constexpr int kReleaseShift = 12;
+constexpr int kKnee = 24576;   // -2.5 dBFS
+constexpr int kCeiling = 32000; // -0.2 dBFS
+int limiter_gain = kUnity;
+
+// The level a peak past the knee is bent to: slope 1 at the knee, then
+// flattening, always below the ceiling.
+long long knee(long long peak) {
+    if (peak <= kKnee) return peak;
+    const long long over = peak - kKnee, room = kCeiling - kKnee;
+    return kKnee + over * room / (over + room);
+}
+
+void limit(int& left, int& right) {
+    auto fits = [](int x) { return x >= -32768 && x <= 32767; };
+    if (limiter_gain == kUnity && fits(left) && fits(right)) return;
+    const int peak = std::max(std::abs(left), std::abs(right));
+    long long gain = std::min(limiter_gain + std::max((kUnity - limiter_gain) >> kReleaseShift, 1), kUnity);
+    if (peak > 0) gain = std::min(gain, knee(peak) * kUnity / peak);
+    limiter_gain = int(gain);
+    left = int(static_cast<long long>(left) * limiter_gain / kUnity);
+    right = int(static_cast<long long>(right) * limiter_gain / kUnity);
+}
 
 void render_slice(std::int16_t* out, int frames) {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
@@ -112,9 +152,11 @@ void render_slice(std::int16_t* out, int frames) {
         for (Voice& v : voices) mix_voice(v, left, right, frames);
     }
     for (int i = 0; i < frames; ++i) {
-        out[2 * i] = saturate(left[i]);
-        out[2 * i + 1] = saturate(right[i]);
+        limit(left[i], right[i]);
+        out[2 * i] = std::int16_t(left[i]);
+        out[2 * i + 1] = std::int16_t(right[i]);
     }
+    if (output_observer) output_observer(out, frames);
 }
 
 Buffer buffer_of(const Voice& v, const void* data, int bytes) {
@@ -142,11 +184,17 @@ void mixer_reset() {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     for (Voice& v : voices) v = Voice{};
     paused = false;
+    limiter_gain = kUnity;
 }
 
 void mixer_observe_buffers(MixerBufferObserver observer) {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     buffer_observer = observer;
+}
+
+void mixer_observe_output(MixerOutputObserver observer) {
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    output_observer = observer;
 }
 
 void ASND_Init() {

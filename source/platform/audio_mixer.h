@@ -20,3 +20,8 @@ void mixer_reset();
 // Sees every buffer a voice accepts, as it is accepted (tests).
 using MixerBufferObserver = void (*)(int voice, const void* data, int bytes);
 void mixer_observe_buffers(MixerBufferObserver observer);
+
+// Sees every slice of the mixer's output as it leaves, interleaved left/right
+// (tests).
+using MixerOutputObserver = void (*)(const std::int16_t* out, int frames);
+void mixer_observe_output(MixerOutputObserver observer);
