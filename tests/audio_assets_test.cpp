@@ -1,8 +1,12 @@
 // The sound effects and music in data/: their formats and lengths, the loop
-// seams of the music, and that they are exactly what the audio tools make
-// from the sources in assets/audio/.
+// seams of the music, their levels as the player hears them (no DC, the music
+// at one loudness, the effects a little below it and well below full scale),
+// and that they are exactly what the audio tools make from the sources in
+// assets/audio/.
 #include <gtest/gtest.h>
 #include <tremor/ivorbisfile.h>
+
+#include "loudness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +22,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace loud = audio::loudness;
 
 namespace {
 
@@ -63,17 +68,56 @@ TEST_P(EffectFile, HasTheCatalogueLengthInWholeSamples) {
     EXPECT_NEAR(static_cast<double>(bytes.size()), catalogue, 0.05 * catalogue);
 }
 
-TEST_P(EffectFile, PeaksJustBelowFullScaleAndStartsAndEndsInSilence) {
+// Three copies of one effect started in the same update, at the effect
+// voice volume, add up to 3 x 0.447 x 150/255 = 0.79 of full scale: loud
+// piles stay clear of clipping with room left for the music underneath.
+constexpr double effectCeilingDb = -7.0;
+
+TEST_P(EffectFile, PeaksAtOrBelowTheCeilingAndStartsAndEndsInSilence) {
     const auto samples = bigEndianSamples(readFile(dataDir / GetParam().file));
     ASSERT_FALSE(samples.empty());
     int peak = 0;
     for (int s : samples) peak = std::max(peak, std::abs(s));
-    const double peakDb = 20.0 * std::log10(peak / 32768.0);
-    EXPECT_GT(peakDb, -2.0) << "too quiet";
-    EXPECT_LT(peakDb, -0.5) << "too close to clipping";
+    // Half a step of rounding to 16 bits is allowed over the ceiling.
+    EXPECT_LE(peak, std::lround(std::pow(10.0, effectCeilingDb / 20.0) * 32767.0) + 1)
+        << "peak " << 20.0 * std::log10(peak / 32768.0) << " dBFS";
     // A sample that starts or stops away from zero clicks.
     EXPECT_LT(std::abs(samples.front()), 330);
     EXPECT_LT(std::abs(samples.back()), 330);
+}
+
+loud::Channels effectChannels(const EffectAsset& asset) {
+    loud::Channels channels(1);
+    for (int s : bigEndianSamples(readFile(dataDir / asset.file))) channels[0].push_back(static_cast<float>(s / 32768.0));
+    return channels;
+}
+
+// The largest mean of any channel, in full scale.
+double dcOffset(const loud::Channels& channels) {
+    double worst = 0.0;
+    for (const auto& channel : channels) {
+        double sum = 0.0;
+        for (float s : channel) sum += s;
+        if (!channel.empty()) worst = std::max(worst, std::fabs(sum / static_cast<double>(channel.size())));
+    }
+    return worst;
+}
+
+constexpr double maxDcOffset = 0.002;
+
+TEST_P(EffectFile, CarriesNoDcOffset) {
+    EXPECT_LE(dcOffset(effectChannels(GetParam())), maxDcOffset);
+}
+
+double musicLoudness();
+
+// Effects sit 2 to 4 LU under the music while they sound: heard over it,
+// never drowning it, and level with each other.
+TEST_P(EffectFile, SitsInItsLoudnessWindowUnderTheMusic) {
+    const double heard = loud::integrated(loud::asHeard(effectChannels(GetParam()), loud::effectVoiceVolume), 16000.0);
+    const double belowMusic = musicLoudness() - heard;
+    EXPECT_GE(belowMusic, 2.0) << heard << " LUFS as heard";
+    EXPECT_LE(belowMusic, 4.0) << heard << " LUFS as heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EffectFile, testing::ValuesIn(effects),
@@ -181,7 +225,34 @@ double rms(std::vector<int>::const_iterator from, std::vector<int>::const_iterat
     return std::sqrt(sum / static_cast<double>(std::max<long>(1, to - from)));
 }
 
+struct DecodedMusic {
+    loud::Channels channels;
+    double rate = 0.0;
+};
+
+DecodedMusic decodeMusic(const MusicAsset& asset) {
+    MemoryOgg ogg(dataDir / asset.file);
+    if (!ogg.opened()) return {};
+    const int channels = ov_info(ogg.file(), -1)->channels;
+    DecodedMusic music{loud::Channels(static_cast<std::size_t>(channels)), static_cast<double>(ov_info(ogg.file(), -1)->rate)};
+    const auto all = ogg.decode();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        music.channels[i % static_cast<std::size_t>(channels)].push_back(static_cast<float>(all[i] / 32768.0));
+    return music;
+}
+
+double heardLoudness(const MusicAsset& asset) {
+    const DecodedMusic music = decodeMusic(asset);
+    return loud::integrated(loud::asHeard(music.channels, loud::musicVoiceVolume), music.rate);
+}
+
 class MusicFile : public testing::TestWithParam<MusicAsset> {};
+
+TEST_P(MusicFile, CarriesNoDcOffset) {
+    const DecodedMusic music = decodeMusic(GetParam());
+    ASSERT_FALSE(music.channels.empty()) << GetParam().file;
+    EXPECT_LE(dcOffset(music.channels), maxDcOffset);
+}
 
 TEST_P(MusicFile, HasTheCatalogueFormatAndLength) {
     MemoryOgg ogg(dataDir / GetParam().file);
@@ -232,6 +303,77 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, MusicFile, testing::ValuesIn(music),
     [](const testing::TestParamInfo<MusicAsset>& info) {
         return fs::path(info.param.file).stem().string();
     });
+
+// The mean loudness of the music and jingles as heard, in LUFS.
+double musicLoudness() {
+    static const double level = [] {
+        double sum = 0.0;
+        for (const MusicAsset& asset : music) sum += heardLoudness(asset);
+        return sum / static_cast<double>(std::size(music));
+    }();
+    return level;
+}
+
+TEST(MusicLoudness, EveryTrackAndJingleIsWithinOneLuOfTheOthers) {
+    double quietest = HUGE_VAL, loudest = -HUGE_VAL;
+    std::string quietName, loudName;
+    for (const MusicAsset& asset : music) {
+        const double lufs = heardLoudness(asset);
+        ASSERT_TRUE(std::isfinite(lufs)) << asset.file << " is silent or unreadable";
+        if (lufs < quietest) quietest = lufs, quietName = asset.file;
+        if (lufs > loudest) loudest = lufs, loudName = asset.file;
+    }
+    EXPECT_LE(loudest - quietest, 1.0) << loudName << " " << loudest << " LUFS, " << quietName << " " << quietest
+                                       << " LUFS";
+}
+
+// ---- the loudness meter itself, on signals whose loudness is known
+
+loud::Channels sine(double amplitude, double seconds, double rate, double hz = 997.0) {
+    loud::Channels channels(1);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * rate); ++i)
+        channels[0].push_back(static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate)));
+    return channels;
+}
+
+class LoudnessMeterAt : public testing::TestWithParam<double> {};
+
+TEST_P(LoudnessMeterAt, ReadsAFullScaleToneInOneChannelAsMinus3Lufs) {
+    // The calibration point of the K-weighting: a 997 Hz sine at full scale.
+    EXPECT_NEAR(loud::integrated(sine(1.0, 5.0, GetParam()), GetParam()), -3.01, 0.05);
+    EXPECT_NEAR(loud::maxShortTerm(sine(1.0, 5.0, GetParam()), GetParam()), -3.01, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LoudnessMeterAt, testing::Values(16000.0, 44100.0, 48000.0));
+
+TEST(LoudnessMeter, CountsTwoEqualChannelsThreeDecibelsLouderThanOne) {
+    const loud::Channels one = sine(0.5, 3.0, 48000.0);
+    EXPECT_NEAR(loud::integrated(loud::asHeard(one, 255), 48000.0) - loud::integrated(one, 48000.0), 3.01, 0.01);
+}
+
+TEST(LoudnessMeter, GatesOutQuietPassagesAndSilence) {
+    // Ten seconds at -23 LUFS, then ten far below: the relative gate keeps
+    // only the loud half (and the few blocks across the step), where a plain
+    // mean would read 3 dB lower.
+    loud::Channels piece = sine(0.1, 10.0, 48000.0);
+    const loud::Channels quiet = sine(0.001, 10.0, 48000.0);
+    piece[0].insert(piece[0].end(), quiet[0].begin(), quiet[0].end());
+    EXPECT_NEAR(loud::integrated(piece, 48000.0), -23.01, 0.1);
+    // Below the absolute gate there is nothing to measure.
+    EXPECT_EQ(loud::integrated(sine(0.0001, 2.0, 48000.0), 48000.0), loud::silence);
+}
+
+TEST(LoudnessMeter, ShortTermIsTheLoudestThreeSeconds) {
+    // One second of full-scale tone in ten of silence fills a third of the
+    // loudest window.
+    loud::Channels piece = sine(1.0, 1.0, 48000.0);
+    piece[0].resize(480000);
+    EXPECT_NEAR(loud::maxShortTerm(piece, 48000.0), -3.01 + 10.0 * std::log10(1.0 / 3.0), 0.1);
+}
+
+TEST(LoudnessMeter, MeasuresASoundShorterThanABlockOverItsLength) {
+    EXPECT_NEAR(loud::integrated(sine(1.0, 0.1, 16000.0), 16000.0), -3.01, 0.1);
+}
 
 // ---- regeneration
 
@@ -310,9 +452,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, AudioToolRefuses, testing::Values(
     BrokenSource{"make_effects", "a.sfx", "length 0.1\nlayer wave=organ\n"},
     BrokenSource{"make_effects", "a.sfx", "length 0.1\nlayer freq=12x\n"},
     BrokenSource{"make_effects", "a.sfx", "length 0.1\n"},
+    BrokenSource{"make_effects", "a.sfx", "length 0.1\nloudness -3\npeak -7\nlayer wave=square dur=0.05\n"},
+    BrokenSource{"make_effects", "a.sfx", "length 0.1\nloudness -20\nlayer wave=square gain=0\n"},
     BrokenSource{"make_music", "a.score", "instrument i wave=sine\npattern p: c4/4 h4\ntrack i: p\n"},
     BrokenSource{"make_music", "a.score", "instrument i wave=sine\npattern p: c4/4\ntrack i: q\n"},
     BrokenSource{"make_music", "a.score", "instrument i wave=sine\npattern p: c4/4\ntrack j: p\n"},
-    BrokenSource{"make_music", "a.score", "instrument i wave=sine\npattern p: c4/0\ntrack i: p\n"}));
+    BrokenSource{"make_music", "a.score", "instrument i wave=sine\npattern p: c4/0\ntrack i: p\n"},
+    BrokenSource{"make_music", "a.score", "loudness 0\npeak -1\ninstrument i wave=sine\npattern p: c4/4\ntrack i: p\n"}));
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "effect.h"
 
 #include "lines.h"
+#include "loudness.h"
 #include "pcm.h"
 
 #include <cmath>
@@ -25,6 +26,8 @@ Effect readEffect(const std::string& path) {
         try {
             if (line.keyword == "length") {
                 effect.length = std::stod(line.rest);
+            } else if (line.keyword == "loudness") {
+                effect.loudness = std::stod(line.rest);
             } else if (line.keyword == "peak") {
                 effect.peakDb = std::stod(line.rest);
             } else if (line.keyword == "layer") {
@@ -49,9 +52,13 @@ std::vector<float> renderEffect(const Effect& effect, double rate) {
         const auto offset = static_cast<std::size_t>(std::lround(layer.start * rate));
         for (std::size_t i = 0; i < tone.size() && offset + i < mix.size(); ++i) mix[offset + i] += tone[i];
     }
-    fadeTail(mix, rate);
     std::vector<std::vector<float>> channels{std::move(mix)};
-    normalize(channels, effect.peakDb);
+    blockDc(channels, rate, false);
+    fadeTail(channels.front(), rate);
+    if (effect.loudness)
+        levelLoudness(channels, rate, loudness::effectVoiceVolume, *effect.loudness, effect.peakDb);
+    else
+        normalize(channels, effect.peakDb);
     return channels.front();
 }
 

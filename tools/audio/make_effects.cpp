@@ -6,13 +6,22 @@
 #include "effect.h"
 #include "pcm.h"
 
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 constexpr double effectRate = 16000.0;
 
 void renderRecipe(const std::filesystem::path& recipe, const std::filesystem::path& output) {
     const audio::Effect effect = audio::readEffect(recipe.string());
-    audio::writeRawBigEndian(output.string(), audio::toPcm16(audio::renderEffect(effect, effectRate)));
+    std::vector<float> samples;
+    try {
+        samples = audio::renderEffect(effect, effectRate);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(recipe.string() + ": " + e.what());
+    }
+    audio::writeRawBigEndian(output.string(), audio::toPcm16(samples));
 }
 
 }  // namespace

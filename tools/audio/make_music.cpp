@@ -6,11 +6,20 @@
 #include "score.h"
 #include "sequencer.h"
 
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 void renderPiece(const std::filesystem::path& source, const std::filesystem::path& output) {
     const audio::Score score = audio::readScore(source.string());
-    audio::writeOggVorbis(output.string(), audio::renderScore(score), score.rate, score.quality);
+    std::vector<std::vector<float>> channels;
+    try {
+        channels = audio::renderScore(score);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(source.string() + ": " + e.what());
+    }
+    audio::writeOggVorbis(output.string(), channels, score.rate, score.quality);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ private:
         else if (k == "tempo") score_.tempo = std::stod(args.at(0));
         else if (k == "loop") score_.loop = true;
         else if (k == "tail") score_.tail = std::stod(args.at(0));
+        else if (k == "loudness") score_.loudness = std::stod(args.at(0));
         else if (k == "peak") score_.peakDb = std::stod(args.at(0));
         else if (k == "quality") score_.quality = std::stof(args.at(0));
         else if (k == "echo") setEcho(args);

@@ -3,7 +3,9 @@
 //   rate 44100 | channels 2 | tempo 144      beats per minute
 //   loop                                     the piece repeats; tails wrap round
 //   tail 1.5                                 seconds of decay after the last beat (jingles)
-//   peak -1.5 | quality 0.3                  loudest sample in dBFS, Vorbis quality
+//   loudness -20                             LUFS as heard at the game's music volume
+//   peak -1.5 | quality 0.3                  loudest sample in dBFS (with a loudness, the
+//                                            most it may reach), Vorbis quality
 //   echo 0.75 0.3                            delay in beats, feedback
 //   instrument NAME key=value ...            one layer (keys of tone.h, plus gate= and send=);
 //                                            repeat the name to stack layers
@@ -18,6 +20,7 @@
 
 #include "tone.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,7 @@ struct Score {
     bool loop = false;
     double tail = 1.0;
     double peakDb = -1.5;
+    std::optional<double> loudness;
     float quality = 0.3f;
     double echoBeats = 0.0;
     double echoFeedback = 0.0;

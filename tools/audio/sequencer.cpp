@@ -1,5 +1,6 @@
 #include "sequencer.h"
 
+#include "loudness.h"
 #include "pcm.h"
 
 #include <algorithm>
@@ -96,8 +97,12 @@ std::vector<std::vector<float>> renderScore(const Score& score) {
     const std::vector<float> wet = echo(mix, delay, score.echoFeedback);
     for (auto& channel : mix.dry)
         for (std::size_t i = 0; i < length; ++i) channel[i] += wet[i];
+    blockDc(mix.dry, rate, score.loop);
     if (!score.loop) fadeOut(mix.dry, 0.05, rate);
-    normalize(mix.dry, score.peakDb);
+    if (score.loudness)
+        levelLoudness(mix.dry, rate, loudness::musicVoiceVolume, *score.loudness, score.peakDb);
+    else
+        normalize(mix.dry, score.peakDb);
     return mix.dry;
 }
 

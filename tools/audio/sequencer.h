@@ -7,7 +7,8 @@
 
 namespace audio {
 
-// One vector per channel of the score, normalised to its peak. A looped score
+// One vector per channel of the score, without DC, levelled to its loudness
+// (or, without one, normalised to its peak). A looped score
 // is exactly its beats long and every tail that runs past the end is wrapped
 // round into the start, so the last sample leads straight into the first.
 // Any other score gets its tail of decay after the last beat.
