@@ -111,6 +111,8 @@ void offer_buffers() {
 // kKnee towards kCeiling and never reaches it; the gain then returns to
 // 1.0 slowly. There is no look-ahead: it would delay every sample, loud or
 // not, and any slower attack would let the first samples over full scale.
+// The price is one step in the gain where a sum first passes full scale
+// (to 94 % for a sum just past it); the knee sits high so that step is small.
 //
 // Release: a one-pole return with a time constant of 4 096 frames (85 ms).
 // That is long against a cycle of the lowest notes (25 ms at 40 Hz), so the
@@ -121,8 +123,8 @@ void offer_buffers() {
 // sustained loud mix steady instead of breathing in and out.
 constexpr int kUnity = 1 << 16;
 constexpr int kReleaseShift = 12;
-constexpr int kKnee = 24576;   // -2.5 dBFS
-constexpr int kCeiling = 32000; // -0.2 dBFS
+constexpr int kKnee = 28672;    // -1.2 dBFS
+constexpr int kCeiling = 32512; // -0.07 dBFS, 255 steps short of the rail
 int limiter_gain = kUnity;
 
 // The level a peak past the knee is bent to: slope 1 at the knee, then
