@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
+#include "game.h"
 #include "game/stage_catalogue.h"
 #include "game/stage_data.h"
 #include "main.h"
@@ -118,6 +120,127 @@ TEST(StageFiles, MistakesNameTheirLineAndReason) {
     }
     const SectionParse parse = parse_section("row 1 1:1\nrow 1 2:2\n");
     EXPECT_EQ(describe_parse_error("1-2-0", parse), "data/stages/1-2-0.txt:2: row 1 listed twice");
+}
+
+// The parameters and counters every section had while they were written in
+// the catalogue's code, before they moved into the files' headers: the
+// files must give the built world exactly these.
+struct OldRow {
+    int world, stage, section;
+    const char* file;
+    int last, scroll, start_x, start_y, colour, music, tco, vek, srco, bco, nco;
+};
+constexpr int K = kKeep;
+// clang-format off
+constexpr OldRow kOldCatalogue[] = {
+//   W  S  C  file     last  scroll  start          colour music tco vek srco bco nco
+    {1, 1, 0, "1-1-0", 145, 360000,  K,     K,      K,     K,    7,  8,  K,   2,  0},
+    {1, 2, 0, "1-2-0", 145, 0,       K,     K,      K,     100,  2,  3,  K,   0,  0},
+    {1, 2, 1, "1-2-1", 157, 408000,  6000,  3000,   2,     103,  13, 16, 4,   3,  0},
+    {1, 2, 2, "1-2-2", 145, 90000,   7500,  27000,  K,     100,  0,  2,  K,   1,  0},
+    {1, 3, 0, "1-3-0", 146, 390000,  K,     K,      K,     100,  15, 5,  7,   5,  0},
+    {1, 3, 1, "1-3-1", 20,  0,       6000,  6000,   2,     103,  0,  0,  K,   0,  0},
+    {1, 3, 5, "1-3-5", 20,  0,       3000,  33000,  3,     104,  2,  1,  K,   0,  0},
+    {1, 4, 0, "1-4-0", 172, 440000,  12000, 6000,   4,     105,  18, 9,  2,   11, 3},
+    {2, 1, 0, "2-1-0", 112, 272600,  5600,  32000,  1,     100,  22, 4,  K,   6,  0},
+    {2, 2, 0, "2-2-0", 16,  0,       K,     K,      1,     100,  1,  4,  K,   0,  0},
+    {2, 2, 1, "2-2-1", 135, 342200,  7500,  9000,   2,     103,  24, 8,  K,   11, 0},
+    {2, 2, 2, "2-2-2", 35,  49300,   7500,  27000,  1,     100,  0,  0,  K,   12, 0},
+    {2, 3, 0, "2-3-0", 123, 310300,  7500,  24000,  1,     100,  22, 1,  5,   0,  0},
+    {2, 4, 0, "2-4-0", 37,  60900,   7500,  12000,  4,     105,  10, 3,  K,   2,  0},
+    {2, 4, 1, "2-4-1", 18,  5800,    4500,  33000,  4,     105,  6,  4,  K,   0,  0},
+    {2, 4, 2, "2-4-2", 128, 316100,  4500,  33000,  4,     107,  16, 7,  21,  17, 0},
+    {3, 1, 0, "3-1-0", 114, 269700,  5600,  32000,  5,     100,  6,  2,  0,   6,  0},
+};
+// clang-format on
+
+// Values the stage start would have left, so that a kept one shows.
+constexpr int kLeft = 111;
+
+void build_selection(int world, int stage, int section, int stagepoint_before) {
+    world_reset_to_start();
+    stagecls();
+    for (int i = 0; i < 151; ++i) oto[i] = 1000 + i;
+    oto[0] = kLeft;
+    ma = mb = stagecolor = srco = kLeft;
+    sta = world, stb = stage, stc = section, stagepoint = stagepoint_before;
+    stagep();
+}
+
+// FNV-1a over every scalar and table of the world, the map and the music.
+std::uint64_t world_hash() {
+    std::uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](const int* values, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t v = static_cast<std::uint32_t>(values[i]);
+            for (int b = 0; b < 4; ++b, v >>= 8) hash = (hash ^ (v & 0xFF)) * 1099511628211ull;
+        }
+    };
+#define HASH_SCALAR(name, init) mix(&name, 1);
+#define HASH_TABLE(name, cap) mix(name, cap);
+    WORLD_SCALARS(HASH_SCALAR)
+    WORLD_TABLES(HASH_TABLE)
+#undef HASH_SCALAR
+#undef HASH_TABLE
+    mix(&stagedate[0][0], MAP_ROWS * MAP_COLUMNS);
+    mix(oto, 1);
+    return hash;
+}
+
+TEST(StageFiles, EverySectionBuildsWhatTheOldCatalogueGave) {
+    for (const OldRow& row : kOldCatalogue) {
+        SCOPED_TRACE(row.file);
+        build_selection(row.world, row.stage, row.section, 0);
+        auto given = [](int value) { return value == kKeep ? kLeft : value; };
+        const int actual[] = {scrollx, ma, mb, stagecolor, oto[0], tco, vek, srco, bco, nco};
+        const int expected[] = {row.scroll, given(row.start_x), given(row.start_y),
+                                given(row.colour), row.music == kKeep ? kLeft : 1000 + row.music,
+                                row.tco, row.vek, given(row.srco), row.bco, row.nco};
+        const char* names[] = {"scroll", "start x", "start y", "colour", "music",
+                               "tco", "vek", "srco", "bco", "nco"};
+        for (std::size_t i = 0; i < std::size(expected); ++i)
+            EXPECT_EQ(actual[i], expected[i]) << names[i];
+        const SectionData* data = embedded_section(row.file);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(last_column_with_content(*data), row.last);
+    }
+}
+
+TEST(StageFiles, EverySelectionBuildsTheSameWorldAsBefore) {
+    // Hashes of the whole world each selection built before the move,
+    // rules included: the sky's way back, its return, the castle's back entrances.
+    struct Built {
+        int world, stage, section, stagepoint;
+        std::uint64_t hash;
+    };
+    const Built cases[] = {
+        {1, 1, 0, 0, 0xde4ca367a15d5517ull},
+        {1, 2, 0, 0, 0x9889e3e5505b6d37ull},
+        {1, 2, 1, 0, 0x9eb6b6fab5c48756ull},
+        {1, 2, 2, 0, 0xe24cc0ccb6249942ull},
+        {1, 3, 6, 0, 0x0754683307bf1751ull},
+        {1, 3, 0, 0, 0x0754683307bf1751ull},
+        {1, 3, 0, 1, 0x28b1a7bdfea08a38ull},
+        {1, 3, 1, 0, 0x5525518ec0ccc9e1ull},
+        {1, 3, 5, 0, 0x2a3b81c33555e100ull},
+        {1, 4, 0, 0, 0x3b72d65b89ae3000ull},
+        {2, 1, 0, 0, 0xaa13cf872b80d2efull},
+        {2, 2, 0, 0, 0x09a75d9d1cc6bd33ull},
+        {2, 2, 1, 0, 0x9a0f2f492beb766eull},
+        {2, 2, 2, 0, 0x894d2f1645198f5bull},
+        {2, 3, 0, 0, 0x86509a32d22176c4ull},
+        {2, 4, 0, 0, 0x9bac46f8355aab9full},
+        {2, 4, 10, 0, 0x990215d7ab165ceeull},
+        {2, 4, 12, 0, 0x990215d7ab165ceeull},
+        {2, 4, 1, 0, 0x70ed64b4dee87311ull},
+        {2, 4, 2, 0, 0x4c0ade0c47544a8eull},
+        {3, 1, 0, 0, 0xae6845e774017009ull},
+    };
+    for (const Built& c : cases) {
+        build_selection(c.world, c.stage, c.section, c.stagepoint);
+        EXPECT_EQ(world_hash(), c.hash) << c.world << "-" << c.stage << "-" << c.section
+                                        << " stagepoint " << c.stagepoint;
+    }
 }
 
 } // namespace
