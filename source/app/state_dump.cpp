@@ -1,5 +1,6 @@
 #include "state_dump.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "main.h"
@@ -15,10 +16,69 @@ void append_array(std::string& out, const char* name, const int* values, std::si
     }
     out += ']';
 }
+
+constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+constexpr std::size_t kLanes = 4;
+
+// FNV-1a 64 taking a whole 32-bit value per step, in four lanes: value k of
+// the stream goes to lane k mod 4, so the lanes' multiplies overlap and a
+// run with hashes costs almost nothing more than one without. Every step is
+// a bijection of the lane, so a change in any one value always changes the
+// hash.
+struct StateHasher {
+    std::uint64_t lane[kLanes] = {kFnvOffset, kFnvOffset, kFnvOffset, kFnvOffset};
+    std::size_t next = 0; // the lane of the stream's next value
+
+    static std::uint64_t step(std::uint64_t hash, int value) {
+        return (hash ^ static_cast<std::uint32_t>(value)) * kFnvPrime;
+    }
+    void add(const int* values, std::size_t count) {
+        std::size_t i = 0;
+        for (; i < count && next != 0; ++i, next = (next + 1) % kLanes) lane[next] = step(lane[next], values[i]);
+        std::uint64_t a = lane[0], b = lane[1], c = lane[2], d = lane[3];
+        for (; i + kLanes <= count; i += kLanes) {
+            a = step(a, values[i]);
+            b = step(b, values[i + 1]);
+            c = step(c, values[i + 2]);
+            d = step(d, values[i + 3]);
+        }
+        lane[0] = a, lane[1] = b, lane[2] = c, lane[3] = d;
+        for (; i < count; ++i, next = (next + 1) % kLanes) lane[next] = step(lane[next], values[i]);
+    }
+    // The lanes folded as the 32-bit halves of each, low half first.
+    std::uint64_t result() const {
+        std::uint64_t hash = kFnvOffset;
+        for (std::uint64_t l : lane) {
+            hash = step(hash, static_cast<int>(static_cast<std::uint32_t>(l)));
+            hash = step(hash, static_cast<int>(static_cast<std::uint32_t>(l >> 32)));
+        }
+        return hash;
+    }
+};
 }  // namespace
 
+std::uint64_t state_hash() {
+    StateHasher hasher;
+#define HASH_SCALAR(name, init) hasher.add(&name, 1);
+    WORLD_SCALARS(HASH_SCALAR)
+#undef HASH_SCALAR
+    hasher.add(actaon, std::size(actaon));
+#define HASH_TABLE(name, cap) hasher.add(name, cap);
+    WORLD_TABLES(HASH_TABLE)
+#undef HASH_TABLE
+    return hasher.result();
+}
+
+std::string hash_text(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 std::string state_json(long update, long frame, bool with_tables) {
-    std::string out = "{\"update\":" + std::to_string(update) + ",\"frame\":" + std::to_string(frame);
+    std::string out = "{\"update\":" + std::to_string(update) + ",\"frame\":" + std::to_string(frame) +
+                      ",\"hash\":\"" + hash_text(state_hash()) + "\"";
 #define DUMP_SCALAR(name, init) out += ",\"" #name "\":" + std::to_string(name);
     WORLD_SCALARS(DUMP_SCALAR)
 #undef DUMP_SCALAR
