@@ -50,6 +50,36 @@ TEST(InputScript, ErrorsNameTheLineAndTheToken) {
     }
 }
 
+// Each action is the button the game reads for it, alone or among others;
+// a recording of it names the button.
+TEST(InputScript, ActionsParseToTheirButtons) {
+    struct Case {
+        const char* action;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"run-left", "left"}, {"run-right", "right"}, {"crouch", "down"},
+        {"jump", "a"},        {"give-up", "y"},       {"quit", "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        std::vector<PadRun> by_action, by_button;
+        ScriptError e;
+        ASSERT_TRUE(parse_input_script(std::string("3 ") + c.action + " w2\n2 " + c.action + "\n", by_action, e))
+            << e.reason;
+        ASSERT_TRUE(parse_input_script(std::string("3 ") + c.button + " w2\n2 " + c.button + "\n", by_button, e));
+        EXPECT_EQ(by_action, by_button);
+        EXPECT_NE(by_action[1].gc, 0);
+        EXPECT_EQ(format_input_script(by_action), std::string("3 ") + c.button + " w2\n2 " + c.button + "\n");
+    }
+    std::vector<PadRun> runs;
+    ScriptError e;
+    ASSERT_TRUE(parse_input_script("1 start\n", runs, e));
+    EXPECT_EQ(runs[0].gc, 0x1000) << "start stays the START button, as recordings write it";
+    EXPECT_FALSE(parse_input_script("1 run_left\n", runs, e));
+    EXPECT_NE(e.reason.find("run-left"), std::string::npos) << e.reason;
+}
+
 TEST(InputScript, FormattedRunsParseBackToTheSameRuns) {
     const std::vector<PadRun> runs = {{4, 0, 0}, {1, 0x0102, 0x0001}, {7, 0x8000, 0x00010800}, {2, 0, 0x0400}};
     std::vector<PadRun> back;

@@ -24,6 +24,18 @@ constexpr Button kButtons[] = {
     {"wdown", true, WPAD_BUTTON_DOWN},  {"wup", true, WPAD_BUTTON_UP},
 };
 
+// The hero's actions by name, each the GameCube button the game reads for it.
+// There is no alias "start": that token is the START button, which only the
+// missing-sound screen reads; the title starts on A, which is "jump".
+struct Alias {
+    const char* action;
+    const char* button;
+};
+constexpr Alias kAliases[] = {
+    {"run-left", "left"}, {"run-right", "right"}, {"crouch", "down"},
+    {"jump", "a"},        {"give-up", "y"},       {"quit", "z"},
+};
+
 // A whole number in the given base, within [min, max], nothing else.
 bool parse_number(const std::string& text, int base, unsigned long long min, unsigned long long max,
                   unsigned long long& value) {
@@ -42,7 +54,10 @@ bool parse_mask(const std::string& token, const char* prefix, unsigned long long
     return parse_number(token.substr(p.size()), 16, 0, max, mask);
 }
 
-bool apply_button(const std::string& token, PadRun& run, std::string& reason) {
+bool apply_button(const std::string& word, PadRun& run, std::string& reason) {
+    std::string token = word;
+    for (const Alias& alias : kAliases)
+        if (token == alias.action) token = alias.button;
     for (const Button& b : kButtons)
         if (token == b.name) {
             if (b.wii)
@@ -69,7 +84,7 @@ bool apply_button(const std::string& token, PadRun& run, std::string& reason) {
         return false;
     }
     reason = "not a button (left right down up z a y start w2 wa wminus whome wleft wright wdown wup, "
-             "gc=0x..., wii=0x...)";
+             "gc=0x..., wii=0x...) nor an action (run-left run-right crouch jump give-up quit)";
     return false;
 }
 

@@ -5,6 +5,7 @@
 //   30                 30 scans with nothing held
 //   10 right w2        GameCube right and Wii Remote 2 held for 10 scans
 //   1 gc=0x0101 wii=0x0400
+//   5 run-right jump   actions by name: the GameCube button each one reads
 #pragma once
 
 #include <string>
