@@ -1,5 +1,6 @@
 // The stage section files: every embedded one reads cleanly and belongs to
-// the catalogue, and mistakes are reported with their line and reason.
+// the catalogue, builds the world it always built, and mistakes are reported
+// with their line and reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,15 +39,41 @@ TEST(StageFiles, EveryEmbeddedSectionReadsAndBelongsToTheCatalogue) {
         EXPECT_TRUE(parse.ok()) << describe_parse_error(file->section, parse);
         const CatalogueEntry* entry = entry_for_file(file->section);
         ASSERT_NE(entry, nullptr) << "no catalogue entry builds this file";
-        EXPECT_EQ(last_column_with_content(parse.data), entry->last_column);
         EXPECT_NE(embedded_section(file->section), nullptr);
     }
     EXPECT_GE(files, 1);
 }
 
+TEST(StageFiles, ReadsTheHeader) {
+    const SectionParse full = parse_section("scroll 2900000\n"
+                                            "start 0 -48000\n"
+                                            "entrance 19500 33000\n"
+                                            "drop-in 4500 -3000\n"
+                                            "colour 5\n"
+                                            "music 150  # the last sound\n"
+                                            "counters nco=41 bco=81 srco=21 vek=31 tco=641\n");
+    ASSERT_TRUE(full.ok()) << describe_parse_error("fixture", full);
+    const SectionHeader& h = full.data.header;
+    const int actual[] = {h.scroll_limit, h.start->x,  h.start->y,  h.entrance->x,
+                          h.entrance->y,  h.drop_in->x, h.drop_in->y, *h.colour,
+                          *h.music,       h.tco,        h.vek,       *h.srco,
+                          h.bco,          h.nco};
+    const int expected[] = {2900000, 0, -48000, 19500, 33000, 4500, -3000, 5, 150, 641, 31, 21, 81, 41};
+    for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
+
+    // What a section leaves out stays as the stage start set it.
+    const SectionParse least = parse_section("counters tco=1 vek=2 bco=3 nco=4\nscroll 0\n");
+    ASSERT_TRUE(least.ok()) << describe_parse_error("fixture", least);
+    EXPECT_FALSE(least.data.header.start || least.data.header.entrance ||
+                 least.data.header.drop_in || least.data.header.colour ||
+                 least.data.header.music || least.data.header.srco);
+}
+
 TEST(StageFiles, ReadsRunsAndPlacementsIntoTheWorld) {
     const SectionParse parse = parse_section(
         "# a comment\n"
+        "scroll 0\n"
+        "counters tco=0 vek=0 bco=0 nco=0\n"
         "row 3  2-4:7  9:98   # runs\n"
         "\n"
         "row 16 1000:5\n"
@@ -108,6 +135,30 @@ TEST(StageFiles, MistakesNameTheirLineAndReason) {
         {"trap 0 sa=1.5\n", 1, "field 'sa' needs a whole number, not '1.5'"},
         {"trap 0 sa=99999999999\n", 1, "needs a whole number"},
         {"row 1 1:1\n\nblock 0 ta=1\nbogus\nrow 99\n", 4, "unknown line kind 'bogus'"},
+        {"start 5600\n", 1, "start needs x and y, whole numbers"},
+        {"entrance 1 2 3\n", 1, "entrance needs x and y"},
+        {"drop-in 10 48001\n", 1, "drop-in 10 48001 outside x 0-2900000, y -48000-48000"},
+        {"start -1 0\n", 1, "outside x 0-2900000"},
+        {"scroll\n", 1, "scroll needs one whole number"},
+        {"scroll 1 2\n", 1, "scroll needs one whole number"},
+        {"scroll 2900001\n", 1, "scroll 2900001 outside 0-2900000"},
+        {"colour 0\n", 1, "colour 0 outside 1-5"},
+        {"colour 6\n", 1, "colour 6 outside 1-5"},
+        {"music 0\n", 1, "music 0 outside 1-150"},
+        {"music 151\n", 1, "music 151 outside 1-150"},
+        {"music 100\nrow 1 1:1\nmusic 100\n", 3, "music given twice (first on line 1)"},
+        {"counters tco=1 vek=1 bco=1\n", 1, "counters has no nco"},
+        {"counters tco=1 vek=1 bco=1 nco=1 tco=2\n", 1, "counter 'tco' named twice"},
+        {"counters tco=1 vek=1 bco=1 nco=1 sco=0\n", 1, "no counter 'sco'"},
+        {"counters tco\n", 1, "counter 'tco' is not name=value"},
+        {"counters tco=x\n", 1, "counter 'tco' needs a whole number, not 'x'"},
+        {"counters tco=642 vek=0 bco=0 nco=0\n", 1, "counter 'tco' 642 outside 0-641"},
+        {"counters tco=0 vek=0 srco=22 bco=0 nco=0\n", 1, "counter 'srco' 22 outside 0-21"},
+        {"counters tco=0 vek=0 bco=0 nco=-1\n", 1, "counter 'nco' -1 outside 0-41"},
+        {"scroll 0\ncounters tco=0 vek=0 bco=0 nco=0\nscroll 0\n", 3, "scroll given twice"},
+        // A well-formed file still needs its scroll limit and counters.
+        {"counters tco=0 vek=0 bco=0 nco=0\nrow 1 1:1\nblock 0 ta=1\n", 1, "no 'scroll' line"},
+        {"scroll 0\nrow 1 1:1\n", 1, "no 'counters' line"},
     };
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,6 +168,8 @@ TEST(StageFiles, MistakesNameTheirLineAndReason) {
         EXPECT_NE(parse.error.find(c.reason), std::string::npos) << parse.error;
         EXPECT_TRUE(parse.data.runs.empty() && parse.data.writes.empty())
             << "a malformed section builds nothing";
+        EXPECT_EQ(parse.data.header.scroll_limit, 0) << "nor any of its header";
+        EXPECT_FALSE(parse.data.header.music);
     }
     const SectionParse parse = parse_section("row 1 1:1\nrow 1 2:2\n");
     EXPECT_EQ(describe_parse_error("1-2-0", parse), "data/stages/1-2-0.txt:2: row 1 listed twice");

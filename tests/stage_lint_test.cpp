@@ -487,14 +487,11 @@ struct Fixture {
     Section section;
 
     Fixture(int world, int stage, int section_number, int scroll_limit, const char* text)
-        : entry{world,          stage, {section_number, kKeep, kKeep},
-                "fixture",      0,     scroll_limit,
-                kKeep,          kKeep, kKeep,
-                kKeep,          20,    10,
-                kKeep,          20,    0,
-                EntryRule::none},
-          parse(parse_section(text)), section{"fixture", &entry, &parse.data,
-                                              [this](int midpoints) { build(midpoints); }} {
+        : entry{world, stage, {section_number, kKeep, kKeep}, "fixture", EntryRule::none},
+          // the parameters after the text, so its lines keep their numbers
+          parse(parse_section(std::string(text) + "scroll " + std::to_string(scroll_limit) +
+                              "\ncounters tco=20 vek=10 bco=20 nco=0\n")),
+          section{"fixture", &entry, &parse.data, [this](int midpoints) { build(midpoints); }} {
         EXPECT_TRUE(parse.ok()) << describe_parse_error("fixture", parse);
     }
 
@@ -506,7 +503,7 @@ struct Fixture {
         build_entry(entry, parse.data);
         tyuukan = midpoints;
         stage();
-        scrollx = entry.scroll_limit; // stage() put its default back before its catalogue call
+        scrollx = parse.data.header.scroll_limit; // stage() put its default back before its catalogue call
         main_ = 1;
     }
 };

@@ -8,7 +8,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -397,7 +396,6 @@ TEST(Catalogue, EntryRulesAndParameters) {
         {2, 4, 12, 0, 19500, 33000, 0, 0, 2, 4, 105, 60900},
         {1, 2, 1, 0, 6000, 3000, 1, 0, 2, 2, 103, 408000},
     };
-    const SectionData nothing_placed;
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "-" + std::to_string(c.s) + "-" + std::to_string(c.c));
         empty_world();
@@ -406,12 +404,16 @@ TEST(Catalogue, EntryRulesAndParameters) {
         ma = mb = kStart, tyuukan = 2, stagecolor = 1, oto[0] = 100;
         const CatalogueEntry* entry = first_match(c.w, c.s, c.c);
         ASSERT_NE(entry, nullptr);
+        const SectionData* file = embedded_section(entry->file);
+        ASSERT_NE(file, nullptr);
+        SectionData nothing_placed; // only the file's parameters and counters
+        nothing_placed.header = file->header;
         build_entry(*entry, nothing_placed);
         const int actual[] = {ma, mb, stc, stagepoint, tyuukan, stagecolor, oto[0], scrollx};
         const int expected[] = {c.ma, c.mb, c.stc, c.stagepoint, c.tyuukan, c.color, c.music, c.scroll};
         for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
-        EXPECT_EQ(tco, entry->tco);
-        EXPECT_EQ(bco, entry->bco);
+        EXPECT_EQ(tco, nothing_placed.header.tco);
+        EXPECT_EQ(bco, nothing_placed.header.bco);
     }
 }
 
@@ -528,12 +530,6 @@ void build_section(std::string_view name) {
     build(w, s, c);
 }
 
-const CatalogueEntry& entry_named(std::string_view name) {
-    for (const CatalogueEntry& e : catalogue_entries())
-        if (e.file && name == e.file) return e;
-    throw std::runtime_error("no entry " + std::string(name));
-}
-
 TEST(SectionFiles, EverySectionIsInTheGameAndListedHere) {
     std::set<std::string> listed;
     for (const Placed& p : kPlaced) listed.insert(p.section);
@@ -567,7 +563,7 @@ TEST(SectionFiles, PlacedObjectsSurviveTheMapAndTheHolesStayEmpty) {
             EXPECT_NE(table.x[slot], kParked) << word << " has no position";
         }
         // Slots below a counter that nothing names are holes.
-        const CatalogueEntry& e = entry_named(p.section);
+        const SectionHeader& e = embedded_section(p.section)->header;
         const TileCounts tiles = count_tiles(*data);
         const struct {
             char letter;
@@ -586,7 +582,7 @@ TEST(SectionFiles, PlacedObjectsSurviveTheMapAndTheHolesStayEmpty) {
 TEST(SectionFiles, MapsFitTheTablesAndBuildEveryTile) {
     for (const Placed& p : kPlaced) {
         SCOPED_TRACE(p.section);
-        const CatalogueEntry& e = entry_named(p.section);
+        const SectionHeader& e = embedded_section(p.section)->header;
         const TileCounts tiles = count_tiles(*embedded_section(p.section));
         // A table that overflows wraps its counter round and overwrites its first slots.
         EXPECT_LT(e.tco + tiles.blocks, T_BLOCK);

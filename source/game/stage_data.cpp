@@ -1,6 +1,7 @@
 // Reading stage section files. Mistakes are reported with their line so the
 // tests can point a level designer at them; the game itself never sees a
-// malformed section, it just builds nothing for it.
+// malformed section, it just builds nothing for it. A section that got past
+// the reader has every parameter it needs, each within its range.
 #include "stage_data.h"
 
 #include <bitset>
@@ -17,6 +18,37 @@ namespace {
 
 constexpr int kLastColumn = 1000; // columns past this one are never built
 constexpr int kMaxCode = 255;     // the tile pass treats larger codes as empty
+constexpr int kMaxX = 2900000;    // the right edge of column 1000, in units
+constexpr int kMaxY = 48000;      // the bottom of the view; as far above it may start
+constexpr int kLastColour = 5;
+constexpr int kLastSound = 150;   // oto[0] is the music playing, not a sound
+
+struct Range {
+    int low;
+    int high;
+    bool holds(int value) const { return value >= low && value <= high; }
+    std::string text() const { return std::to_string(low) + "-" + std::to_string(high); }
+};
+
+// A table counter is the next slot the map fills; at the table's size it is full.
+struct Counter {
+    const char* name;
+    Range range;
+    bool required;
+};
+
+const Counter kCounters[] = {
+    {"tco", {0, T_BLOCK}, true}, {"vek", {0, T_TRAP}, true},   {"srco", {0, T_LIFT}, false},
+    {"bco", {0, T_SPAWN}, true}, {"nco", {0, T_SCENERY}, true},
+};
+
+int* counter_field(SectionHeader& header, std::string_view name) {
+    if (name == "tco") return &header.tco;
+    if (name == "vek") return &header.vek;
+    if (name == "bco") return &header.bco;
+    if (name == "nco") return &header.nco;
+    return nullptr; // srco, which a section may leave as it is
+}
 
 struct Field {
     const char* name;
@@ -94,6 +126,11 @@ class SectionReader {
             read_line(text.substr(pos, end - pos), number);
             pos = end + 1;
         }
+        for (const char* required : {"scroll", "counters"})
+            if (result_.ok() && !header_lines_.count(required))
+                fail(1, std::string("no '") + required + "' line: every section gives its " +
+                            (required == std::string_view("scroll") ? "scroll limit"
+                                                                    : "table counters"));
         if (!result_.ok()) result_.data = {};
         return std::move(result_);
     }
@@ -102,6 +139,7 @@ class SectionReader {
     SectionParse result_;
     std::set<int> rows_seen_;
     std::set<std::pair<const PlacementTable*, int>> slots_seen_;
+    std::map<std::string, int, std::less<>> header_lines_; // line of each header field
 
     void fail(int line, std::string reason) {
         result_.error_line = line;
@@ -116,13 +154,104 @@ class SectionReader {
             read_row(words, number);
             return;
         }
+        if (read_header(words, number)) return;
         for (const PlacementTable& table : placement_tables())
             if (words[0] == table.name) {
                 read_placement(table, words, number);
                 return;
             }
         fail(number, "unknown line kind " + quoted(words[0]) +
-                         " (expected row, block, trap, lift, spawner or scenery)");
+                         " (expected scroll, start, entrance, drop-in, colour, music, counters, "
+                         "row, block, trap, lift, spawner or scenery)");
+    }
+
+    // False when the line is not a header line at all.
+    bool read_header(const std::vector<std::string_view>& words, int number) {
+        SectionHeader& header = result_.data.header;
+        const std::string_view kind = words[0];
+        std::optional<StartPosition>* position = kind == "start"      ? &header.start
+                                                 : kind == "entrance" ? &header.entrance
+                                                 : kind == "drop-in"  ? &header.drop_in
+                                                                      : nullptr;
+        const bool known = position || kind == "scroll" || kind == "colour" || kind == "music" ||
+                           kind == "counters";
+        if (!known) return false;
+        const auto [first, fresh] = header_lines_.emplace(std::string(kind), number);
+        if (!fresh) {
+            fail(number, std::string(kind) + " given twice (first on line " +
+                             std::to_string(first->second) + ")");
+            return true;
+        }
+        if (kind == "counters")
+            read_counters(words, number);
+        else if (position)
+            read_position(*position, words, number);
+        else if (kind == "scroll")
+            header.scroll_limit = read_number(words, {0, kMaxX}, number);
+        else if (kind == "colour")
+            header.colour = read_number(words, {1, kLastColour}, number);
+        else
+            header.music = read_number(words, {1, kLastSound}, number);
+        return true;
+    }
+
+    // The single whole number of a header line; a mistake is failed and read as 0.
+    int read_number(const std::vector<std::string_view>& words, Range range, int number) {
+        int value = 0;
+        if (words.size() != 2 || !parse_int(words[1], value))
+            fail(number, std::string(words[0]) + " needs one whole number");
+        else if (!range.holds(value))
+            fail(number, std::string(words[0]) + " " + std::to_string(value) + " outside " +
+                             range.text());
+        return value;
+    }
+
+    void read_position(std::optional<StartPosition>& position,
+                       const std::vector<std::string_view>& words, int number) {
+        StartPosition at{0, 0};
+        if (words.size() != 3 || !parse_int(words[1], at.x) || !parse_int(words[2], at.y)) {
+            fail(number, std::string(words[0]) + " needs x and y, whole numbers");
+            return;
+        }
+        const Range xs{0, kMaxX}, ys{-kMaxY, kMaxY};
+        if (!xs.holds(at.x) || !ys.holds(at.y)) {
+            fail(number, std::string(words[0]) + " " + std::to_string(at.x) + " " +
+                             std::to_string(at.y) + " outside x " + xs.text() + ", y " + ys.text());
+            return;
+        }
+        position = at;
+    }
+
+    void read_counters(const std::vector<std::string_view>& words, int number) {
+        SectionHeader& header = result_.data.header;
+        std::set<std::string_view> named;
+        for (std::size_t w = 1; w < words.size() && result_.ok(); ++w) {
+            const std::size_t equals = words[w].find('=');
+            const std::string_view name = words[w].substr(0, equals);
+            const Counter* counter = nullptr;
+            for (const Counter& candidate : kCounters)
+                if (name == candidate.name) counter = &candidate;
+            int value = 0;
+            if (equals == std::string_view::npos)
+                fail(number, "counter " + quoted(words[w]) + " is not name=value");
+            else if (!counter)
+                fail(number, "no counter " + quoted(name) + " (tco, vek, srco, bco, nco)");
+            else if (!named.insert(name).second)
+                fail(number, "counter " + quoted(name) + " named twice");
+            else if (!parse_int(words[w].substr(equals + 1), value))
+                fail(number, "counter " + quoted(name) + " needs a whole number, not " +
+                                 quoted(words[w].substr(equals + 1)));
+            else if (!counter->range.holds(value))
+                fail(number, "counter " + quoted(name) + " " + std::to_string(value) +
+                                 " outside " + counter->range.text());
+            else if (int* field = counter_field(header, name))
+                *field = value;
+            else
+                header.srco = value;
+        }
+        for (const Counter& counter : kCounters)
+            if (result_.ok() && counter.required && !named.count(counter.name))
+                fail(number, std::string("counters has no ") + counter.name);
     }
 
     void read_row(const std::vector<std::string_view>& words, int number) {

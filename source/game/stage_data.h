@@ -1,8 +1,10 @@
-// Stage section files: the text form of a section's tile map and placed
-// objects (data/stages/W-S-C.txt, format in data/stages/README.md), read
-// into the in-memory form the catalogue writes into the world.
+// Stage section files: the text form of a whole section, its parameters,
+// tile map and placed objects (data/stages/W-S-C.txt, format in
+// data/stages/README.md), read into the in-memory form the catalogue writes
+// into the world.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +26,26 @@ struct FieldWrite {
     int line; // of the file, where the placement is
 };
 
+struct StartPosition {
+    int x;
+    int y;
+};
+
+// The section's parameters and table counters. An empty optional is a value
+// the section leaves as the stage start set it.
+struct SectionHeader {
+    int scroll_limit = 0;
+    std::optional<StartPosition> start;
+    std::optional<StartPosition> entrance; // coming in by the castle's back entrance
+    std::optional<StartPosition> drop_in;  // coming back down from the sky
+    std::optional<int> colour;             // stagecolor
+    std::optional<int> music;              // sound handle index for bgmchange
+    int tco = 0, vek = 0, bco = 0, nco = 0;
+    std::optional<int> srco;
+};
+
 struct SectionData {
+    SectionHeader header;
     std::vector<TileRun> runs;
     std::vector<FieldWrite> writes;
 };
