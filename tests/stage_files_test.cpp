@@ -44,6 +44,19 @@ TEST(StageFiles, EveryEmbeddedSectionReadsAndBelongsToTheCatalogue) {
     EXPECT_GE(files, 1);
 }
 
+TEST(StageFiles, SectionsGiveTheStartsTheirRulesUse) {
+    // A start no rule reads is a mistake of the file; a rule without its start
+    // would leave the hero where the section's own start put him.
+    for (const CatalogueEntry& e : catalogue_entries()) {
+        if (!e.file) continue;
+        SCOPED_TRACE(e.file);
+        const SectionData* data = embedded_section(e.file);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->header.entrance.has_value(), e.rule == EntryRule::castle_back_entrance);
+        EXPECT_EQ(data->header.drop_in.has_value(), e.rule == EntryRule::return_from_sky);
+    }
+}
+
 TEST(StageFiles, ReadsTheHeader) {
     const SectionParse full = parse_section("scroll 2900000\n"
                                             "start 0 -48000\n"
