@@ -126,11 +126,11 @@ class SectionReader {
             read_line(text.substr(pos, end - pos), number);
             pos = end + 1;
         }
-        for (const char* required : {"scroll", "counters"})
-            if (result_.ok() && !header_lines_.count(required))
-                fail(1, std::string("no '") + required + "' line: every section gives its " +
-                            (required == std::string_view("scroll") ? "scroll limit"
-                                                                    : "table counters"));
+        const std::pair<const char*, const char*> required[] = {
+            {"scroll", "scroll limit"}, {"counters", "table counters"}};
+        for (const auto& [kind, what] : required)
+            if (result_.ok() && !header_lines_.count(kind))
+                fail(1, std::string("no '") + kind + "' line: every section gives its " + what);
         if (!result_.ok()) result_.data = {};
         return std::move(result_);
     }
