@@ -94,6 +94,10 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--null --updates 1 --mute=yes", "--mute takes no value"},
         {"--null=1 --updates 1", "--null takes no value"},
         {"--null --updates 1 --sound=off", "unknown option '--sound=off'"},
+        {"--null --updates 1 --hashes h.txt --dump-state ./h.txt", "both --dump-state and --hashes"},
+        {"--null --updates 1 --hashes", "--hashes needs a value"},
+        {"--compare a.txt", "--compare needs two files"},
+        {"--compare a.txt b.txt --null --updates 1", "--compare A B runs nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -104,11 +108,11 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
 }
 
 TEST(CommandLine, BadScriptLineNamesFileLineAndTokenAndNothingRuns) {
-    write_file("bad.txt", "10\n3 right\n2 jump\n");
+    write_file("bad.txt", "10\n3 right\n2 leap\n");
     RunResult r = pratfall("--headless --updates 5 --input bad.txt --dump-state never.jsonl");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad.txt:3"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("'jump'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'leap'"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(scratch_dir() / "never.jsonl"));
 }
 
@@ -285,3 +289,98 @@ TEST_P(NullBackend, GivesTheHeadlessStateOnTheStagesRecordedRun) {
 INSTANTIATE_TEST_SUITE_P(EveryStage, NullBackend,
                          ::testing::Values("1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"),
                          [](const auto& info) { return std::string("stage_") + info.param[0] + "_" + info.param[2]; });
+
+// The hash list is the dump's hashes, update by update, and a run repeated
+// gives it again byte for byte; the actions' names play as their buttons.
+TEST(CommandLine, HashesAreTheDumpsHashesAndRepeat) {
+    write_file("buttons.txt", "10\n30 right\n8 right a\n20 left\n");
+    write_file("actions.txt", "10\n30 run-right\n8 run-right jump\n20 run-left\n");
+    const std::string args = "--null --stage 1-1-0 --updates 80 ";
+    ASSERT_EQ(pratfall(args + "--input buttons.txt --dump-state d.jsonl --hashes one.txt").status, 0);
+    ASSERT_EQ(pratfall(args + "--input actions.txt --hashes two.txt").status, 0);
+    ASSERT_EQ(pratfall(args + "--input buttons.txt --dump-state t.jsonl --dump-tables").status, 0);
+    const std::string hashes = slurp(scratch_dir() / "one.txt");
+    EXPECT_EQ(hashes, slurp(scratch_dir() / "two.txt"));
+    std::istringstream dump(slurp(scratch_dir() / "d.jsonl")), tables(slurp(scratch_dir() / "t.jsonl")),
+        list(hashes);
+    std::string line, full, entry, previous;
+    int n = 0;
+    while (std::getline(dump, line)) {
+        ++n;
+        ASSERT_TRUE(std::getline(tables, full));
+        ASSERT_TRUE(std::getline(list, entry));
+        const std::string hash = line.substr(line.find("\"hash\":\"") + 8, 16);
+        EXPECT_EQ(entry, std::to_string(n) + " " + hash);
+        EXPECT_NE(full.find("\"hash\":\"" + hash + "\""), std::string::npos) << "update " << n;
+        EXPECT_NE(hash, previous) << "timers move the world every update here";
+        previous = hash;
+    }
+    EXPECT_EQ(n, 80);
+    EXPECT_FALSE(std::getline(list, entry));
+}
+
+// Two 10 000-update runs that part in one input at update 5000: the dying
+// hero turns round, which every pairing of dumps and hash lists finds there.
+TEST(CommandLine, CompareFindsTheFirstDifferingUpdateAndNamesTheFields) {
+    write_file("still.txt", "10000\n");
+    write_file("turn.txt", "4999\n1 run-left\n5000\n");
+    const std::string args = "--null --stage 1-1-0 --updates 10000 --input ";
+    ASSERT_EQ(pratfall(args + "still.txt --dump-state a.jsonl --hashes a.txt").status, 0);
+    ASSERT_EQ(pratfall(args + "turn.txt --dump-state b.jsonl --dump-tables --hashes b.txt").status, 0);
+    ASSERT_EQ(pratfall(args + "turn.txt --hashes c.txt").status, 0);
+    std::istringstream whole(slurp(scratch_dir() / "a.txt"));
+    std::string line, first_4000;
+    for (int n = 0; n < 4000 && std::getline(whole, line); ++n) first_4000 += line + "\n";
+    write_file("short.txt", first_4000);
+    struct Case {
+        const char* files;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a.jsonl b.jsonl", 1, "update 5000 differs: mmuki 1 / 0\n"},
+        {"a.txt b.jsonl", 1, "update 5000 differs: hash "},
+        {"a.jsonl b.txt", 1, "update 5000 differs: hash "},
+        {"b.txt c.txt", 0, "identical: 10000 updates\n"},
+        {"b.jsonl c.txt", 0, "identical: 10000 updates\n"},
+        {"short.txt a.txt", 1, "short.txt ends first, after 4000 updates; a.txt goes on\n"},
+        {"a.txt short.txt", 1, "short.txt ends first, after 4000 updates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        EXPECT_EQ(pratfall(std::string("--compare ") + c.files).status, c.status);
+        const std::string out = slurp(scratch_dir() / "stdout.txt");
+        EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
+        EXPECT_EQ(count_lines(out), 1) << out;
+    }
+}
+
+TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
+    write_file("good.txt", "1 0123456789abcdef\n2 0123456789abcdef\n");
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1 0123456789abcdef\n2 0123456789abcde\n", "bad.txt:2: a hash line"},
+        {"1 0123456789ABCDEF\n", "bad.txt:1: a hash line"},
+        {"1 0123456789abcdef\n3 0123456789abcdef\n", "bad.txt:2: update 3 follows update 1"},
+        {"\n{\"update\":1,\"hash\":\"0123456789abcdef\",\"ma\":x}\n", "bad.txt:2: a value is a whole number"},
+        {"{\"update\":1,\"hash\":\"0123456789abcdef\",\"ta\":[1,2}\n", "bad.txt:1: a table ends with ]"},
+        {"{\"update\":1,\"hash\":12}\n", "bad.txt:1: \"hash\" is a string"},
+        {"{\"ma\":1,\"update\":1}\n", "bad.txt:1: a dump line starts with \"update\""},
+        {"{\"update\":1,\"ma\":1}\n", "bad.txt:1: a dump without \"hash\""},
+        {"{\"update\":1,\"hash\":\"0123456789abcdef\"}\n2 0123456789abcdef\n", "bad.txt:2: dump lines and hash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        write_file("bad.txt", c.text);
+        RunResult r = pratfall("--compare good.txt bad.txt");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(count_lines(r.err), 1) << r.err;
+    }
+    RunResult missing = pratfall("--compare good.txt missing.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("missing.txt: cannot read it"), std::string::npos) << missing.err;
+}

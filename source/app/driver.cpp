@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "audio_out.h"
+#include "compare.h"
 #include "game.h"
 #include "grrlib.h"
 #include "input_script.h"
@@ -27,6 +29,7 @@ namespace {
 Options options;
 long updates_done = 0;
 OutputFile state_out;
+OutputFile hashes_out;
 OutputFile record_out;
 std::vector<std::unique_ptr<OutputFile>> shot_outs;
 std::vector<bool> shot_taken;
@@ -100,6 +103,10 @@ void after_update() {
         line += '\n';
         state_out.write(line.data(), line.size());
     }
+    if (hashes_out.is_open()) {
+        std::string line = std::to_string(updates_done) + ' ' + hash_text(state_hash()) + '\n';
+        hashes_out.write(line.data(), line.size());
+    }
     if (platform_output_failed()) platform_exit(1);
     if (int signal = platform_signal_caught()) platform_exit(128 + signal);
     if (options.updates >= 0 && updates_done >= options.updates) platform_exit(0);
@@ -138,7 +145,8 @@ int check_distinct_outputs() {
     std::string key;
     if (!options.input.empty() && same_file_key(options.input, key)) seen.emplace_back(key, "--input");
     std::vector<std::pair<std::string, std::string>> wanted = {
-        {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.audio_out, "--audio-out"}};
+        {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.hashes, "--hashes"},
+        {options.audio_out, "--audio-out"}};
     for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
     for (const auto& [path, option] : wanted) {
         if (path.empty() || !same_file_key(path, key)) continue;
@@ -156,6 +164,7 @@ int open_outputs() {
     std::string error;
     bool ok = (options.record.empty() || record_out.open(options.record, error)) &&
               (options.dump_state.empty() || state_out.open(options.dump_state, error)) &&
+              (options.hashes.empty() || hashes_out.open(options.hashes, error)) &&
               (options.audio_out.empty() || audio_out_open(options.audio_out, error));
     for (std::size_t i = 0; ok && i < options.shots.size(); ++i) {
         shot_outs.push_back(std::make_unique<OutputFile>());
@@ -179,6 +188,7 @@ int run_pratfall(int argc, const char* const* argv) {
         std::puts("pratfall " PRATFALL_VERSION);
         return 0;
     }
+    if (!options.compare.empty()) return compare_runs(options.compare[0], options.compare[1], std::cout, std::cerr);
     std::vector<PadRun> script;
     if (int status = load_input_script(script)) return status;
     if (int status = check_distinct_outputs()) return status;

@@ -21,6 +21,9 @@ constexpr const char* kUsageHead =
     "  --stage W-S-C         skip logo, title and intro: play section W-S-C with 2 lives\n"
     "  --dump-state FILE     after every update append one JSON line of state\n"
     "  --dump-tables         with --dump-state: include every object table\n"
+    "  --hashes FILE         after every update append \"update hash\" (the state's hash)\n"
+    "  --compare A B         run nothing: the first update where two dumps or hash\n"
+    "                        files differ, and the fields that differ there\n"
     "  --shot N:FILE         save the N-th presented frame as PNG (repeatable)\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
     "  --scale N             window scale factor (capped to what fits the screen)\n"
@@ -155,11 +158,13 @@ constexpr FileOption kFileOptions[] = {
     {"--input", &Options::input},
     {"--record", &Options::record},
     {"--dump-state", &Options::dump_state},
+    {"--hashes", &Options::hashes},
     {"--audio-out", &Options::audio_out},
 };
 }  // namespace
 
 bool parse_options(int argc, const char* const* argv, Options& o, std::string& error) {
+    int others = 0; // options besides --compare
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         // --name=value: the value is the rest of the word, empty or not.
@@ -186,6 +191,7 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             return false;
         };
         auto option_is = [&](const char* known) { return name == known; };
+        others += name != "--compare";
 
         if (auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const Flag& f) { return option_is(f.name); });
             flag != std::end(kFlags)) {
@@ -215,6 +221,15 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             if (!value(v)) return false;
             if (!parse_stage(v, o)) return bad(v, "not a section of the game; the sections are " + section_list(", ", 0, ""));
             o.has_stage = true;
+        } else if (option_is("--compare")) {
+            for (int k = 0; k < 2; ++k) {
+                if (!value(v)) {
+                    error = "option --compare needs two files, A and B";
+                    return false;
+                }
+                o.compare.push_back(v);
+                attached.reset();
+            }
         } else if (option_is("--shot")) {
             Shot shot;
             if (!value(v)) return false;
@@ -224,6 +239,13 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             error = "unknown option '" + printable_token(word) + "'";
             return false;
         }
+    }
+    if (!o.compare.empty()) {
+        if (o.compare.size() != 2 || others) {
+            error = "--compare A B runs nothing and takes no other option";
+            return false;
+        }
+        return true;
     }
     if (o.null) o.headless = true;
     if (o.headless && o.updates < 0 && !o.help && !o.version) {

@@ -20,6 +20,8 @@ struct Options {
     int world = 0, stage = 0, section = 0;
     std::string dump_state;
     bool dump_tables = false;
+    std::string hashes;      // "update hash" lines, one per update
+    std::vector<std::string> compare; // --compare A B: the two files
     std::vector<Shot> shots;
     std::string audio_out;
     int scale = 0;
