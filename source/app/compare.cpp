@@ -212,7 +212,7 @@ int compare_runs(const std::string& path_a, const std::string& path_b, std::ostr
         bool more_b = b.next(eb, error);
         if (!error.empty()) break;
         if (!more_a && !more_b) {
-            out << "identical: " << a.updates() << " updates\n";
+            out << "identical: " << a.updates() << (a.updates() == 1 ? " update\n" : " updates\n");
             return 0;
         }
         if (more_a != more_b) {
