@@ -321,12 +321,14 @@ TEST(CommandLine, HashesAreTheDumpsHashesAndRepeat) {
 
 // Two 10 000-update runs that part in one input at update 5000: the dying
 // hero turns round, which every pairing of dumps and hash lists finds there.
+// The dumps hold the scalars only: with every table they would take half a
+// gigabyte each.
 TEST(CommandLine, CompareFindsTheFirstDifferingUpdateAndNamesTheFields) {
     write_file("still.txt", "10000\n");
     write_file("turn.txt", "4999\n1 run-left\n5000\n");
     const std::string args = "--null --stage 1-1-0 --updates 10000 --input ";
     ASSERT_EQ(pratfall(args + "still.txt --dump-state a.jsonl --hashes a.txt").status, 0);
-    ASSERT_EQ(pratfall(args + "turn.txt --dump-state b.jsonl --dump-tables --hashes b.txt").status, 0);
+    ASSERT_EQ(pratfall(args + "turn.txt --dump-state b.jsonl --hashes b.txt").status, 0);
     ASSERT_EQ(pratfall(args + "turn.txt --hashes c.txt").status, 0);
     std::istringstream whole(slurp(scratch_dir() / "a.txt"));
     std::string line, first_4000;
