@@ -98,13 +98,14 @@ void write_recording() {
 
 void after_update() {
     ++updates_done;
+    const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
-        std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables);
+        std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);
         line += '\n';
         state_out.write(line.data(), line.size());
     }
     if (hashes_out.is_open()) {
-        std::string line = std::to_string(updates_done) + ' ' + hash_text(state_hash()) + '\n';
+        std::string line = std::to_string(updates_done) + ' ' + hash_text(hash) + '\n';
         hashes_out.write(line.data(), line.size());
     }
     if (platform_output_failed()) platform_exit(1);

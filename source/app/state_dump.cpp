@@ -77,8 +77,12 @@ std::string hash_text(std::uint64_t hash) {
 }
 
 std::string state_json(long update, long frame, bool with_tables) {
+    return state_json(update, frame, with_tables, state_hash());
+}
+
+std::string state_json(long update, long frame, bool with_tables, std::uint64_t hash) {
     std::string out = "{\"update\":" + std::to_string(update) + ",\"frame\":" + std::to_string(frame) +
-                      ",\"hash\":\"" + hash_text(state_hash()) + "\"";
+                      ",\"hash\":\"" + hash_text(hash) + "\"";
 #define DUMP_SCALAR(name, init) out += ",\"" #name "\":" + std::to_string(name);
     WORLD_SCALARS(DUMP_SCALAR)
 #undef DUMP_SCALAR

@@ -20,3 +20,5 @@ std::uint64_t state_hash();
 std::string hash_text(std::uint64_t hash);
 
 std::string state_json(long update, long frame, bool with_tables);
+// The same, with the state's hash already taken (a run that also lists hashes).
+std::string state_json(long update, long frame, bool with_tables, std::uint64_t hash);

@@ -169,33 +169,26 @@ void OutputFile::fail(int error_number) {
     any_output_failed = true;
 }
 
-bool OutputFile::write(const void* data, std::size_t size) {
+bool OutputFile::write_all(const void* data, std::size_t size, const std::uint64_t* offset) {
     const char* bytes = static_cast<const char*>(data);
+    std::uint64_t at = offset ? *offset : 0;
     while (!error_ && size > 0) {
-        ssize_t n = ::write(fd_, bytes, size);
+        ssize_t n = offset ? ::pwrite(fd_, bytes, size, off_t(at)) : ::write(fd_, bytes, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) fail(n < 0 ? errno : ENOSPC);
         else {
             bytes += n;
+            at += std::uint64_t(n);
             size -= std::size_t(n);
         }
     }
     return !error_;
 }
 
+bool OutputFile::write(const void* data, std::size_t size) { return write_all(data, size, nullptr); }
+
 bool OutputFile::write_at(std::uint64_t offset, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    while (!error_ && size > 0) {
-        ssize_t n = ::pwrite(fd_, bytes, size, off_t(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? errno : ENOSPC);
-        else {
-            bytes += n;
-            offset += std::uint64_t(n);
-            size -= std::size_t(n);
-        }
-    }
-    return !error_;
+    return write_all(data, size, &offset);
 }
 
 void OutputFile::drop() {

@@ -59,6 +59,9 @@ public:
     std::string message() const;
 
 private:
+    // At the file's position when offset is null, else at *offset.
+    bool write_all(const void* data, std::size_t size, const std::uint64_t* offset);
+
     std::string path_, target_, temp_;
     int fd_ = -1;
     bool direct_ = false;
