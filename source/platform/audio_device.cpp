@@ -13,6 +13,8 @@
 namespace {
 constexpr int kDeviceBufferFrames = 512;
 SDL_AudioDeviceID device = 0;
+int master_level = 100, music_level = 100, effect_level = 100;
+bool muted = false;
 
 void device_callback(void*, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
@@ -68,4 +70,20 @@ void audio_device_start() {
         return;
     }
     if (!config.null) platform_add_present_hook(advance_with_present);
+}
+
+void audio_set_levels(int master, int music, int effects) {
+    master_level = master;
+    music_level = music;
+    effect_level = effects;
+}
+
+int audio_master_level() { return master_level; }
+
+void audio_set_muted(bool mute) { muted = mute; }
+
+bool audio_muted() { return muted; }
+
+void audio_device_pause(bool paused) {
+    if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);
 }

@@ -5,3 +5,15 @@
 // (48 kHz stereo, 512-frame buffers); headless, muted or without a device,
 // the present clock advances the mixer 800 frames per presented frame.
 void audio_device_start();
+
+// Levels as heard from the audio device, in percent (0-100): the master
+// level the volume keys step, and the music and effect levels of the
+// settings. They scale only what goes to the sound card: the mixer's own
+// output (--audio-out, the tests) stays the same whatever they are.
+void audio_set_levels(int master, int music, int effects);
+int audio_master_level();
+void audio_set_muted(bool muted);
+bool audio_muted();
+// While the game is paused the device plays silence and takes nothing from
+// the mixer, so the music stops where it was and goes on from there.
+void audio_device_pause(bool paused);
