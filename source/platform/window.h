@@ -1,0 +1,38 @@
+// The window backend's window: the one place that knows the windowing
+// system (SDL here; a browser build brings its own window.cpp). Frames come
+// in as 640x480 0xRRGGBBAA pixels; what the player does to the window and
+// the keys that belong to the platform go back up as signals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Opens the window at the asked whole scale (0: the largest that fits the
+// screen), fullscreen if asked, and the input devices behind the pads. On
+// failure (no display, for example) returns false with a one-line reason.
+bool window_open(int scale, bool fullscreen, std::string& error);
+bool window_is_open();
+void window_close();
+
+// Shows the picture scaled by the largest whole factor that fits the window
+// as it is now, centred, the rest black.
+void window_show(const std::uint32_t* pixels);
+
+// What the platform, not the game, answers to.
+enum class WindowSignal {
+    pause,        // P, Pause
+    escape,
+    focus_lost,
+    volume_down,  // -
+    volume_up,    // =
+    mute,         // M
+    screenshot,   // F12
+    exposed,      // the window's contents must be shown again
+};
+using WindowSignalHandler = void (*)(WindowSignal);
+
+// Takes every event waiting: closing the window ends the program with status
+// 0, F11 and Alt+Enter toggle fullscreen, the platform's keys go to the
+// handler and never reach the pads. With wait, first sleeps until an event
+// comes (no CPU spent while nothing happens).
+void window_pump(bool wait, WindowSignalHandler handler);
