@@ -87,7 +87,7 @@ void run_entry(const CatalogueEntry& entry) {
         return;
     }
     // A section whose file is missing or malformed builds nothing at all.
-    if (const SectionData* section = embedded_section(entry.file)) build_entry(entry, *section);
+    if (const SectionData* section = section_to_build(entry.file)) build_entry(entry, *section);
 }
 
 } // namespace
@@ -108,6 +108,15 @@ bool entry_matches(const CatalogueEntry& entry, int world, int stage, int sectio
     for (int candidate : entry.sections)
         if (candidate != kKeep && candidate == section) return true;
     return false;
+}
+
+const char* section_file_for(int world, int stage, int section) {
+    for (const CatalogueEntry& entry : kCatalogue) {
+        if (!entry_matches(entry, world, stage, section)) continue;
+        if (entry.file) return entry.file;
+        if (entry.rule == go_to_section_0) section = 0;
+    }
+    return nullptr;
 }
 
 void stagep() {

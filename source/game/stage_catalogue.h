@@ -32,6 +32,11 @@ std::span<const CatalogueEntry> catalogue_entries();
 
 bool entry_matches(const CatalogueEntry& entry, int world, int stage, int section);
 
+// The section file a selection builds ("1-3-0" for 1-3-6, "2-4-0" for
+// 2-4-10), following the entries that only change the section; null when
+// it builds none.
+const char* section_file_for(int world, int stage, int section);
+
 // Writes the section (map, parameters, placements, counters) and the entry's
 // rule into the world.
 void build_entry(const CatalogueEntry& entry, const SectionData& section);

@@ -1,9 +1,12 @@
-// Reading stage section files. Mistakes are reported with their line so the
-// tests can point a level designer at them; the game itself never sees a
-// malformed section, it just builds nothing for it. A section that got past
-// the reader has every parameter it needs, each within its range.
+// Reading stage section files. Mistakes are reported with their line so that
+// a level designer can mend them, all of them at once; the game itself never
+// sees a malformed section, it just builds nothing for it. A section that got
+// past the reader has every parameter it needs, and every number in it lies
+// within a range the game handles: positions far enough from the int limits
+// that the passes can add sizes and speeds to them, kinds that are codes.
 #include "stage_data.h"
 
+#include <algorithm>
 #include <bitset>
 #include <charconv>
 #include <cstring>
@@ -22,6 +25,10 @@ constexpr int kMaxX = 2900000;    // the right edge of column 1000, in units
 constexpr int kMaxY = 48000;      // the bottom of the view; as far above it may start
 constexpr int kLastColour = 5;
 constexpr int kLastSound = 150;   // oto[0] is the music playing, not a sound
+constexpr int kFar = 9000000;     // as far off as the reset parks a slot
+constexpr int kMaxSize = 1000000; // a size or a speed: ten screens
+constexpr int kMaxKind = 9999;    // kinds and variants are codes, not amounts
+constexpr int kMaxWorld = 99;     // of a declared section, each part
 
 struct Range {
     int low;
@@ -53,7 +60,12 @@ int* counter_field(SectionHeader& header, std::string_view name) {
 struct Field {
     const char* name;
     int* array;
+    Range range;
 };
+
+constexpr Range kPosition{-kFar, kFar};
+constexpr Range kSize{-kMaxSize, kMaxSize};
+constexpr Range kKind{0, kMaxKind};
 
 struct PlacementTable {
     const char* name;
@@ -63,15 +75,20 @@ struct PlacementTable {
 
 const std::vector<PlacementTable>& placement_tables() {
     static const std::vector<PlacementTable> tables = {
-        {"block", T_BLOCK, {{"ta", ta}, {"tb", tb}, {"ttype", ttype}, {"txtype", txtype}}},
+        {"block", T_BLOCK,
+         {{"ta", ta, kPosition}, {"tb", tb, kPosition}, {"ttype", ttype, kKind},
+          {"txtype", txtype, kKind}}},
         {"trap", T_TRAP,
-         {{"sa", sa}, {"sb", sb}, {"sc", sc}, {"sd", sd}, {"stype", stype}, {"sxtype", sxtype},
-          {"sgtype", sgtype}}},
+         {{"sa", sa, kPosition}, {"sb", sb, kPosition}, {"sc", sc, kSize}, {"sd", sd, kSize},
+          {"stype", stype, kKind}, {"sxtype", sxtype, kKind}, {"sgtype", sgtype, kKind}}},
         {"lift", T_LIFT,
-         {{"sra", sra}, {"srb", srb}, {"src", src}, {"sre", sre}, {"srtype", srtype},
-          {"sracttype", sracttype}, {"srsp", srsp}}},
-        {"spawner", T_SPAWN, {{"ba", ba}, {"bb", bb}, {"btype", btype}, {"bxtype", bxtype}}},
-        {"scenery", T_SCENERY, {{"na", na}, {"nb", nb}, {"ntype", ntype}}},
+         {{"sra", sra, kPosition}, {"srb", srb, kPosition}, {"src", src, kSize},
+          {"sre", sre, kSize}, {"srtype", srtype, kKind}, {"sracttype", sracttype, kKind},
+          {"srsp", srsp, kKind}}},
+        {"spawner", T_SPAWN,
+         {{"ba", ba, kPosition}, {"bb", bb, kPosition}, {"btype", btype, kKind},
+          {"bxtype", bxtype, kKind}}},
+        {"scenery", T_SCENERY, {{"na", na, kPosition}, {"nb", nb, kPosition}, {"ntype", ntype, kKind}}},
     };
     return tables;
 }
@@ -104,32 +121,57 @@ bool parse_columns(std::string_view columns, int& first, int& last) {
     return parse_int(columns.substr(0, dash), first) && parse_int(columns.substr(dash + 1), last);
 }
 
+// A word of the file as a message shows it: printable ASCII as it is, any
+// other byte as \xNN, cut after 40 characters, so that no byte of a broken
+// file can hide or flood the message.
 std::string quoted(std::string_view word) {
-    std::string out;
-    out.reserve(word.size() + 2);
-    out += '\'';
-    out += word;
-    out += '\'';
-    return out;
+    constexpr std::size_t kShown = 40;
+    std::string out = "'";
+    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += c == '\\' ? std::string("\\\\") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        }
+    }
+    if (word.size() > kShown) out += "...";
+    return out + "'";
 }
 
-// Parses one file line by line; the first mistake stops it.
+// "W-S-C", each part a whole number from 0.
+bool parse_selection(std::string_view word, DeclaredSection& declared) {
+    int* parts[] = {&declared.world, &declared.stage, &declared.section};
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t dash = k < 2 ? word.find('-') : word.size();
+        if (dash == std::string_view::npos || !parse_int(word.substr(0, dash), *parts[k]) ||
+            *parts[k] < 0 || *parts[k] > kMaxWorld)
+            return false;
+        word = word.substr(std::min(dash + 1, word.size()));
+    }
+    return true;
+}
+
+// Parses one file line by line. The first mistake of a line ends that line;
+// the next line is read as if the bad one were not there.
 class SectionReader {
   public:
     SectionParse read(std::string_view text) {
         int number = 0;
         std::size_t pos = 0;
-        while (pos <= text.size() && result_.ok()) {
+        while (pos <= text.size()) {
             std::size_t end = text.find('\n', pos);
             if (end == std::string_view::npos) end = text.size();
             ++number;
+            line_failed_ = false;
             read_line(text.substr(pos, end - pos), number);
             pos = end + 1;
         }
         const std::pair<const char*, const char*> required[] = {
             {"scroll", "scroll limit"}, {"counters", "table counters"}};
         for (const auto& [kind, what] : required)
-            if (result_.ok() && !header_lines_.count(kind))
+            if (!header_lines_.count(kind))
                 fail(1, std::string("no '") + kind + "' line: every section gives its " + what);
         if (!result_.ok()) result_.data = {};
         return std::move(result_);
@@ -137,13 +179,18 @@ class SectionReader {
 
   private:
     SectionParse result_;
+    bool line_failed_ = false;
     std::set<int> rows_seen_;
     std::set<std::pair<const PlacementTable*, int>> slots_seen_;
     std::map<std::string, int, std::less<>> header_lines_; // line of each header field
 
     void fail(int line, std::string reason) {
-        result_.error_line = line;
-        result_.error = std::move(reason);
+        line_failed_ = true;
+        if (result_.mistake_count++ == 0) {
+            result_.error_line = line;
+            result_.error = reason;
+        }
+        if (result_.mistakes.size() < kMistakesKept) result_.mistakes.push_back({line, std::move(reason)});
     }
 
     void read_line(std::string_view line, int number) {
@@ -161,8 +208,8 @@ class SectionReader {
                 return;
             }
         fail(number, "unknown line kind " + quoted(words[0]) +
-                         " (expected scroll, start, entrance, drop-in, colour, music, counters, "
-                         "row, block, trap, lift, spawner or scenery)");
+                         " (expected section, scroll, start, entrance, drop-in, colour, music, "
+                         "counters, row, block, trap, lift, spawner or scenery)");
     }
 
     // False when the line is not a header line at all.
@@ -174,7 +221,7 @@ class SectionReader {
                                                  : kind == "drop-in"  ? &header.drop_in
                                                                       : nullptr;
         const bool known = position || kind == "scroll" || kind == "colour" || kind == "music" ||
-                           kind == "counters";
+                           kind == "counters" || kind == "section";
         if (!known) return false;
         const auto [first, fresh] = header_lines_.emplace(std::string(kind), number);
         if (!fresh) {
@@ -184,6 +231,8 @@ class SectionReader {
         }
         if (kind == "counters")
             read_counters(words, number);
+        else if (kind == "section")
+            read_section(words, number);
         else if (position)
             read_position(*position, words, number);
         else if (kind == "scroll")
@@ -206,6 +255,15 @@ class SectionReader {
         return value;
     }
 
+    void read_section(const std::vector<std::string_view>& words, int number) {
+        DeclaredSection declared{0, 0, 0, number};
+        if (words.size() != 2 || !parse_selection(words[1], declared)) {
+            fail(number, "section needs the section it is, as world-stage-section (such as 1-2-1)");
+            return;
+        }
+        result_.declared = declared;
+    }
+
     void read_position(std::optional<StartPosition>& position,
                        const std::vector<std::string_view>& words, int number) {
         StartPosition at{0, 0};
@@ -225,7 +283,7 @@ class SectionReader {
     void read_counters(const std::vector<std::string_view>& words, int number) {
         SectionHeader& header = result_.data.header;
         std::set<std::string_view> named;
-        for (std::size_t w = 1; w < words.size() && result_.ok(); ++w) {
+        for (std::size_t w = 1; w < words.size() && !line_failed_; ++w) {
             const std::size_t equals = words[w].find('=');
             const std::string_view name = words[w].substr(0, equals);
             const Counter* counter = nullptr;
@@ -250,7 +308,7 @@ class SectionReader {
                 header.srco = value;
         }
         for (const Counter& counter : kCounters)
-            if (result_.ok() && counter.required && !named.count(counter.name))
+            if (!line_failed_ && counter.required && !named.count(counter.name))
                 fail(number, std::string("counters has no ") + counter.name);
     }
 
@@ -269,7 +327,7 @@ class SectionReader {
             return;
         }
         std::bitset<kLastColumn + 1> filled;
-        for (std::size_t w = 2; w < words.size() && result_.ok(); ++w)
+        for (std::size_t w = 2; w < words.size() && !line_failed_; ++w)
             read_run(row, words[w], filled, number);
     }
 
@@ -333,7 +391,7 @@ class SectionReader {
             return;
         }
         std::set<std::string_view> named;
-        for (std::size_t w = 2; w < words.size() && result_.ok(); ++w)
+        for (std::size_t w = 2; w < words.size() && !line_failed_; ++w)
             read_field(table, slot, words[w], named, number);
     }
 
@@ -356,6 +414,9 @@ class SectionReader {
         else if (!parse_int(word.substr(equals + 1), value))
             fail(number, "field " + quoted(name) + " needs a whole number, not " +
                              quoted(word.substr(equals + 1)));
+        else if (!field->range.holds(value))
+            fail(number, "field " + quoted(name) + " " + std::to_string(value) + " outside " +
+                             field->range.text());
         else
             result_.data.writes.push_back({field->array, slot, value, number});
     }
@@ -382,6 +443,25 @@ const SectionData* embedded_section(std::string_view section) {
     auto found = sections.find(section);
     if (found == sections.end() || !found->second.ok()) return nullptr;
     return &found->second.data;
+}
+
+namespace {
+struct StandIn {
+    std::string section;
+    SectionData data;
+};
+std::optional<StandIn> stand_in;
+} // namespace
+
+void stand_in_section(std::string_view section, SectionData data) {
+    stand_in = StandIn{std::string(section), std::move(data)};
+}
+
+void drop_stand_in_section() { stand_in.reset(); }
+
+const SectionData* section_to_build(std::string_view section) {
+    if (stand_in && stand_in->section == section) return &stand_in->data;
+    return embedded_section(section);
 }
 
 int row_line(const SectionData& section, int row) {

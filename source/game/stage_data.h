@@ -31,6 +31,15 @@ struct StartPosition {
     int y;
 };
 
+// The selection a file says it is (`section W-S-C`); whether the catalogue
+// has it is for the one who plays the file to check.
+struct DeclaredSection {
+    int world;
+    int stage;
+    int section;
+    int line;
+};
+
 // The section's parameters and table counters. An empty optional is a value
 // the section leaves as the stage start set it.
 struct SectionHeader {
@@ -50,11 +59,25 @@ struct SectionData {
     std::vector<FieldWrite> writes;
 };
 
+struct ParseMistake {
+    int line; // 1-based
+    std::string reason;
+};
+
+// Every mistake of a file is found, in reading order; the ones past the
+// first kMistakesKept are only counted. The missing header lines come last.
+constexpr int kMistakesKept = 20;
+
 struct SectionParse {
-    SectionData data;
-    int error_line = 0;   // 1-based; 0 when the text is well formed
-    std::string error;    // the reason, empty when well formed
-    bool ok() const { return error_line == 0; }
+    SectionData data;     // empty when there is any mistake
+    int error_line = 0;   // of the first mistake; 0 when the text is well formed
+    std::string error;    // the first mistake's reason, empty when well formed
+    std::vector<ParseMistake> mistakes;
+    int mistake_count = 0; // kept or not
+    // The file's `section` line, kept even when there are mistakes, so that
+    // whoever plays the file can check it too; embedded files go by their names.
+    std::optional<DeclaredSection> declared;
+    bool ok() const { return mistake_count == 0; }
 };
 
 SectionParse parse_section(std::string_view text);
@@ -65,6 +88,13 @@ std::string describe_parse_error(std::string_view section, const SectionParse& p
 // The embedded section of that name ("W-S-C"), parsed on first use; null
 // when no file has that name or the file is malformed.
 const SectionData* embedded_section(std::string_view section);
+
+// A section read at run time, built from now on wherever the embedded file
+// of that name was; one at a time, a new one replaces the last.
+void stand_in_section(std::string_view section, SectionData data);
+void drop_stand_in_section();
+// What the catalogue builds for that name: the stand-in, or the embedded file.
+const SectionData* section_to_build(std::string_view section);
 
 // Where an object of a built section came from, so that a check on the
 // world can point a level designer at the line to mend: the line that lists
