@@ -237,7 +237,7 @@ TEST(Keyboard, AKeyTappedBetweenTwoScansIsHeldAtTheNext) {
 
     // Alt+Enter is the fullscreen toggle, and a key's repeats are no taps.
     tap(SDL_SCANCODE_RETURN, KMOD_LALT);
-    key_event(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, KMOD_NONE, 1);
+    key_event(SDL_KEYDOWN, SDL_SCANCODE_HOME, KMOD_NONE, 1);
     WPAD_ScanPads();
     EXPECT_EQ(WPAD_ButtonsHeld(0), 0u);
     tap(SDL_SCANCODE_RETURN);

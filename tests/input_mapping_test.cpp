@@ -50,8 +50,9 @@ TEST(Keyboard, KeysAreTheSidewaysWiiRemote) {
         {{SDL_SCANCODE_DOWN}, false, 0x0100},  {{SDL_SCANCODE_UP}, false, 0x0200},
         {{SDL_SCANCODE_Z}, false, 0x0001},     {{SDL_SCANCODE_SPACE}, false, 0x0001},
         {{SDL_SCANCODE_RETURN}, false, 0x0008}, {{SDL_SCANCODE_KP_ENTER}, false, 0x0008},
-        {{SDL_SCANCODE_BACKSPACE}, false, 0x0010}, {{SDL_SCANCODE_ESCAPE}, false, 0x0080},
-        {{SDL_SCANCODE_X, SDL_SCANCODE_A, SDL_SCANCODE_F11}, false, 0},
+        {{SDL_SCANCODE_BACKSPACE}, false, 0x0010}, {{SDL_SCANCODE_HOME}, false, 0x0080},
+        // Escape is the window's (its pause overlay), no button.
+        {{SDL_SCANCODE_X, SDL_SCANCODE_A, SDL_SCANCODE_F11, SDL_SCANCODE_ESCAPE}, false, 0},
         {{SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z, SDL_SCANCODE_SPACE}, false, 0x0401},
         // Alt+Enter toggles fullscreen and presses nothing; Alt leaves the rest alone.
         {{SDL_SCANCODE_RETURN, SDL_SCANCODE_LEFT}, true, 0x0800},
@@ -69,17 +70,18 @@ TEST(Controller, ButtonsAndTheLeftStickAreTheGameCubeController) {
         std::vector<SDL_GameControllerButton> buttons;
         int x, y;
         std::uint16_t bits;
+        std::uint32_t wii_bits = 0;
     };
     const Case cases[] = {
         {{SDL_CONTROLLER_BUTTON_DPAD_LEFT}, 0, 0, 0x0001}, {{SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, 0, 0, 0x0002},
         {{SDL_CONTROLLER_BUTTON_DPAD_DOWN}, 0, 0, 0x0004}, {{SDL_CONTROLLER_BUTTON_DPAD_UP}, 0, 0, 0x0008},
-        {{SDL_CONTROLLER_BUTTON_A}, 0, 0, 0x0100},         {{SDL_CONTROLLER_BUTTON_Y}, 0, 0, 0x0800},
+        {{SDL_CONTROLLER_BUTTON_A}, 0, 0, 0, 0x0001},      {{SDL_CONTROLLER_BUTTON_Y}, 0, 0, 0x0800},
         {{SDL_CONTROLLER_BUTTON_BACK}, 0, 0, 0x0010},      {{SDL_CONTROLLER_BUTTON_START}, 0, 0, 0x1000},
         {{SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_GUIDE}, 0, 0, 0},
         {{}, -32768, 0, 0x0001}, {{}, 32767, 0, 0x0002}, {{}, 0, 32767, 0x0004},
         {{}, 0, -32768, 0}, // stick up is nothing: only the D-pad raises the title selection
         {{}, -16000, 16000, 0}, // a stick resting off centre
-        {{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, 32767, 0, 0x0102},
+        {{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}, 32767, 0, 0x0002, 0x0001},
     };
     for (const Case& c : cases) {
         ControllerSnapshot s;
@@ -87,6 +89,7 @@ TEST(Controller, ButtonsAndTheLeftStickAreTheGameCubeController) {
         s.left_x = c.x;
         s.left_y = c.y;
         EXPECT_EQ(gc_bits_from_controller(s), c.bits) << c.x << "," << c.y;
+        EXPECT_EQ(wii_bits_from_controller(s), c.wii_bits) << c.x << "," << c.y;
     }
 }
 
@@ -115,14 +118,15 @@ TEST(Controller, HotPluggedControllersDriveTheGameCubeBits) {
     SDL_JoystickSetVirtualButton(first_stick, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualAxis(first_stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
     pump();
-    EXPECT_EQ(pad_devices_gc_held(), PAD_BUTTON_A | PAD_BUTTON_LEFT);
+    EXPECT_EQ(pad_devices_gc_held(), PAD_BUTTON_LEFT);
+    EXPECT_EQ(pad_devices_wii_held(), WPAD_BUTTON_2) << "a controller's A is the remote's 2";
 
     const int second = SDL_JoystickAttachVirtualEx(&desc);
     SDL_Joystick* second_stick = SDL_JoystickOpen(second);
     pump();
     SDL_JoystickSetVirtualButton(second_stick, SDL_CONTROLLER_BUTTON_START, 1);
     pump();
-    EXPECT_EQ(pad_devices_gc_held(), PAD_BUTTON_A | PAD_BUTTON_LEFT) << "only controller 0 is read";
+    EXPECT_EQ(pad_devices_gc_held(), PAD_BUTTON_LEFT) << "only controller 0 is read";
 
     // Unplugging the first makes the second controller 0.
     SDL_JoystickClose(first_stick);

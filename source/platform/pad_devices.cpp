@@ -2,6 +2,7 @@
 #include "pad_devices.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pads.h"
@@ -9,47 +10,70 @@
 namespace {
 struct KeyBit {
     SDL_Scancode key;
+    PadKind pad;
     std::uint32_t bit;
 };
-// Held sideways, the remote's D-pad is turned a quarter: its "up" points to
-// the player's left, and so on.
-constexpr KeyBit kKeyboard[] = {
-    {SDL_SCANCODE_LEFT, WPAD_BUTTON_UP},      {SDL_SCANCODE_RIGHT, WPAD_BUTTON_DOWN},
-    {SDL_SCANCODE_DOWN, WPAD_BUTTON_LEFT},    {SDL_SCANCODE_UP, WPAD_BUTTON_RIGHT},
-    {SDL_SCANCODE_Z, WPAD_BUTTON_2},          {SDL_SCANCODE_SPACE, WPAD_BUTTON_2},
-    {SDL_SCANCODE_RETURN, WPAD_BUTTON_A},     {SDL_SCANCODE_KP_ENTER, WPAD_BUTTON_A},
-    {SDL_SCANCODE_BACKSPACE, WPAD_BUTTON_MINUS}, {SDL_SCANCODE_ESCAPE, WPAD_BUTTON_HOME},
-};
+
+// The settings name keys by SDL's scancode names, the places on a US
+// keyboard: the same keys on any layout. A comma cannot stand in a list
+// of names, so it goes by a word.
+constexpr const char* kCommaName = "Comma";
+
+SDL_Scancode scancode_of(std::string_view name) {
+    const std::string word(name);
+    if (SDL_strcasecmp(word.c_str(), kCommaName) == 0) return SDL_SCANCODE_COMMA;
+    return SDL_GetScancodeFromName(word.c_str());
+}
+
+std::vector<KeyBit> resolve(const std::vector<ButtonKeys>& buttons) {
+    std::vector<KeyBit> keys;
+    for (const ButtonKeys& b : buttons)
+        for (const std::string& name : b.keys)
+            if (SDL_Scancode key = scancode_of(name); key != SDL_SCANCODE_UNKNOWN) keys.push_back({key, b.pad, b.bit});
+    return keys;
+}
+
+std::vector<KeyBit> keyboard = resolve(default_button_keys());
 
 struct ButtonBit {
     SDL_GameControllerButton button;
-    std::uint16_t bit;
+    PadKind pad;
+    std::uint32_t bit;
 };
 // D-pad up is the GameCube's up, which the title reads as "raise the
 // selection": a gamepad can step through the stages without starting.
+// A is the remote's 2 (see pad_devices.h): it jumps and starts, and only that.
+constexpr PadKind kGc = PadKind::gamecube;
 constexpr ButtonBit kController[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_BUTTON_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_BUTTON_RIGHT},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_BUTTON_DOWN}, {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_BUTTON_UP},
-    {SDL_CONTROLLER_BUTTON_A, PAD_BUTTON_A},           {SDL_CONTROLLER_BUTTON_Y, PAD_BUTTON_Y},
-    {SDL_CONTROLLER_BUTTON_BACK, PAD_TRIGGER_Z},       {SDL_CONTROLLER_BUTTON_START, PAD_BUTTON_START},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kGc, PAD_BUTTON_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kGc, PAD_BUTTON_RIGHT},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kGc, PAD_BUTTON_DOWN}, {SDL_CONTROLLER_BUTTON_DPAD_UP, kGc, PAD_BUTTON_UP},
+    {SDL_CONTROLLER_BUTTON_A, PadKind::wii_remote, WPAD_BUTTON_2}, {SDL_CONTROLLER_BUTTON_Y, kGc, PAD_BUTTON_Y},
+    {SDL_CONTROLLER_BUTTON_BACK, kGc, PAD_TRIGGER_Z},         {SDL_CONTROLLER_BUTTON_START, kGc, PAD_BUTTON_START},
 };
 // Half-way out, so a stick resting a little off centre does not walk.
 constexpr int kStickThreshold = 16384;
 
-// Alt+Enter toggles fullscreen; it must not also press A.
+// Alt+Enter toggles fullscreen; it must not also press a button.
 bool key_counts(const KeyBit& k, bool alt_held) {
     return !(alt_held && (k.key == SDL_SCANCODE_RETURN || k.key == SDL_SCANCODE_KP_ENTER));
 }
 
-// The remote's buttons whose keys went down since the last scan: a tap
+std::uint32_t bits_from_keys(PadKind pad, const Uint8* keys, bool alt_held) {
+    std::uint32_t held = 0;
+    for (const KeyBit& k : keyboard)
+        if (k.pad == pad && keys[k.key] && key_counts(k, alt_held)) held |= k.bit;
+    return held;
+}
+
+// Each pad's buttons whose keys went down since its last scan: a tap
 // shorter than the time between two scans still counts as held at the next.
-std::uint32_t keys_pressed_since_scan = 0;
+std::uint32_t wii_pressed_since_scan = 0, gc_pressed_since_scan = 0;
 
 void latch_key(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
-    for (const KeyBit& k : kKeyboard)
+    for (const KeyBit& k : keyboard)
         if (k.key == key.keysym.scancode && key_counts(k, key.keysym.mod & KMOD_ALT))
-            keys_pressed_since_scan |= k.bit;
+            (k.pad == PadKind::wii_remote ? wii_pressed_since_scan : gc_pressed_since_scan) |= k.bit;
 }
 
 // Connected controllers in the order they came; the first is controller 0.
@@ -84,6 +108,16 @@ ControllerSnapshot snapshot_of(SDL_GameController* c) {
     return s;
 }
 
+// More controllers than SDL knows, in SDL's own mapping format.
+void add_mappings_beside_settings() {
+    if (platform_settings_folder().empty()) return;
+    const std::string path = platform_settings_folder() + "/gamecontrollerdb.txt";
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return; // none there: nothing to add
+    if (SDL_GameControllerAddMappingsFromRW(file, 1) < 0)
+        std::fprintf(stderr, "pratfall: %s: no controller mappings read (%s)\n", path.c_str(), SDL_GetError());
+}
+
 int connected_controllers() {
     int count = 0;
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -93,11 +127,14 @@ int connected_controllers() {
 }  // namespace
 
 // Controllers already plugged in arrive as "added" events like later ones.
+// SDL reads SDL_GAMECONTROLLERCONFIG itself as the subsystem starts.
 void pad_devices_open() {
+    pad_devices_bind_keys(platform_settings().keys);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "pratfall: no game controllers (%s); playing on the keyboard\n", SDL_GetError());
         return;
     }
+    add_mappings_beside_settings();
     if (connected_controllers() == 0)
         std::fprintf(stderr, "pratfall: no game controller connected; playing on the keyboard\n");
 }
@@ -109,30 +146,53 @@ void pad_devices_event(const SDL_Event& event) {
 }
 
 std::uint32_t wii_bits_from_keys(const Uint8* keys, bool alt_held) {
-    std::uint32_t held = 0;
-    for (const KeyBit& k : kKeyboard)
-        if (keys[k.key] && key_counts(k, alt_held)) held |= k.bit;
-    return held;
+    return bits_from_keys(PadKind::wii_remote, keys, alt_held);
+}
+
+std::uint16_t gc_bits_from_keys(const Uint8* keys, bool alt_held) {
+    return std::uint16_t(bits_from_keys(PadKind::gamecube, keys, alt_held));
 }
 
 std::uint16_t gc_bits_from_controller(const ControllerSnapshot& c) {
     std::uint16_t held = 0;
     for (const ButtonBit& b : kController)
-        if (c.buttons[b.button]) held |= b.bit;
+        if (b.pad == kGc && c.buttons[b.button]) held |= std::uint16_t(b.bit);
     if (c.left_x <= -kStickThreshold) held |= PAD_BUTTON_LEFT;
     if (c.left_x >= kStickThreshold) held |= PAD_BUTTON_RIGHT;
     if (c.left_y >= kStickThreshold) held |= PAD_BUTTON_DOWN;
     return held;
 }
 
+std::uint32_t wii_bits_from_controller(const ControllerSnapshot& c) {
+    std::uint32_t held = 0;
+    for (const ButtonBit& b : kController)
+        if (b.pad == PadKind::wii_remote && c.buttons[b.button]) held |= b.bit;
+    return held;
+}
+
+std::string platform_key_name(std::string_view name) {
+    const SDL_Scancode key = scancode_of(name);
+    if (key == SDL_SCANCODE_UNKNOWN) return "";
+    return key == SDL_SCANCODE_COMMA ? kCommaName : SDL_GetScancodeName(key);
+}
+
+void pad_devices_bind_keys(const std::vector<ButtonKeys>& keys) {
+    keyboard = resolve(keys);
+    wii_pressed_since_scan = gc_pressed_since_scan = 0;
+}
+
 std::uint32_t pad_devices_wii_held() {
     const std::uint32_t held = wii_bits_from_keys(SDL_GetKeyboardState(nullptr), SDL_GetModState() & KMOD_ALT) |
-                               keys_pressed_since_scan;
-    keys_pressed_since_scan = 0;
+                               wii_pressed_since_scan |
+                               (controllers.empty() ? 0 : wii_bits_from_controller(snapshot_of(controllers.front())));
+    wii_pressed_since_scan = 0;
     return held;
 }
 
 std::uint16_t pad_devices_gc_held() {
-    if (controllers.empty()) return 0;
-    return gc_bits_from_controller(snapshot_of(controllers.front()));
+    const std::uint16_t held = gc_bits_from_keys(SDL_GetKeyboardState(nullptr), SDL_GetModState() & KMOD_ALT) |
+                               std::uint16_t(gc_pressed_since_scan) |
+                               (controllers.empty() ? 0 : gc_bits_from_controller(snapshot_of(controllers.front())));
+    gc_pressed_since_scan = 0;
+    return held;
 }
