@@ -1,16 +1,23 @@
-// Backend selection, the present clock, the present hooks and the headless
-// wait; the window itself is window.cpp's.
+// Backend selection, the present clock, the present hooks, the headless
+// wait, and the platform's own keys (pause, volume, screenshots) with the
+// words they put over the picture; the window itself is window.cpp's.
 #include "platform.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "audio_device.h"
 #include "grrlib.h"
+#include "overlay.h"
 #include "pads_script.h"
+#include "screenshot.h"
+#include "settings.h"
 #include "system.h"
 #include "window.h"
 
@@ -24,9 +31,108 @@ long frames_presented = 0;
 long frames_at_last_wait = -1;
 Clock::time_point next_tick{};
 
-// The last frame shown, so that it can be shown again (a resize while a
-// screen waits for a button) after the game's frame is cleared for the next.
-std::vector<std::uint32_t> shown;
+// The game's frame last presented: what the pause dims and F12 saves, kept
+// because the game's own is cleared for the next frame. Black until then.
+constexpr std::size_t kFramePixels = std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H;
+std::vector<std::uint32_t> last_frame(kFramePixels, 0x000000FF);
+// The copy the platform's words are drawn on.
+std::vector<std::uint32_t> composed(kFramePixels);
+
+bool paused = false;
+// A short line (the volume, where a screenshot went) shown for a moment.
+std::string notice;
+Clock::time_point notice_until{};
+constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
+constexpr int kNoticeTop = GRRLIB_FRAME_H - 40;
+
+bool notice_showing() { return !notice.empty() && Clock::now() < notice_until; }
+
+// What the window shows: the game's last frame, or a copy with the
+// platform's words over it.
+void show() {
+    const bool with_notice = notice_showing();
+    if (!paused && !with_notice) {
+        window_show(last_frame.data());
+        return;
+    }
+    if (paused)
+        overlay_pause(last_frame.data(), composed.data());
+    else
+        std::copy(last_frame.begin(), last_frame.end(), composed.begin());
+    if (with_notice) overlay_banner(composed.data(), kNoticeTop, notice);
+    window_show(composed.data());
+}
+
+void say(const std::string& text) {
+    notice = text;
+    notice_until = Clock::now() + kNoticeTime;
+}
+
+void set_paused(bool on) {
+    if (on == paused) return;
+    paused = on;
+    audio_device_pause(on);
+}
+
+void step_volume(int step) {
+    if (config.mute) {
+        say("No sound: started with --mute");
+        return;
+    }
+    const Settings& settings = platform_settings();
+    const int level = std::clamp(audio_master_level() + step, 0, 100);
+    audio_set_levels(level, settings.music_volume, settings.effect_volume);
+    audio_set_muted(false);
+    say("Volume " + std::to_string(level) + " %");
+}
+
+void toggle_mute() {
+    if (config.mute) {
+        say("No sound: started with --mute");
+        return;
+    }
+    audio_set_muted(!audio_muted());
+    say(audio_muted() ? "Muted" : "Volume " + std::to_string(audio_master_level()) + " %");
+}
+
+// "Saved PATH", cut at the front to fit one line of the picture.
+std::string saved_line(const std::string& path) {
+    constexpr std::size_t kFits = (GRRLIB_FRAME_W - 16) / 8;
+    const std::string line = "Saved " + path;
+    return line.size() <= kFits ? line : "Saved ..." + path.substr(path.size() - (kFits - 9));
+}
+
+void take_screenshot() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string path, error;
+    if (screenshot_save(screenshot_folder(), local, last_frame.data(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, path, error)) {
+        std::fprintf(stderr, "pratfall: screenshot saved as %s\n", path.c_str());
+        say(saved_line(path));
+    } else {
+        std::fprintf(stderr, "pratfall: no screenshot: %s\n", error.c_str());
+        say("Screenshot failed: see the terminal");
+    }
+}
+
+void on_window_signal(WindowSignal signal) {
+    switch (signal) {
+    case WindowSignal::pause: set_paused(!paused); break;
+    case WindowSignal::escape:
+        if (paused) platform_exit(0);
+        set_paused(true);
+        break;
+    case WindowSignal::focus_lost:
+        if (platform_settings().pause_on_focus_loss) set_paused(true);
+        break;
+    case WindowSignal::volume_down: step_volume(-10); break;
+    case WindowSignal::volume_up: step_volume(10); break;
+    case WindowSignal::mute: toggle_mute(); break;
+    case WindowSignal::screenshot: take_screenshot(); break;
+    }
+    show();
+}
 
 // A fixed 60 Hz clock, whatever the monitor's refresh: when the machine falls
 // behind, the schedule restarts from now instead of hurrying to catch up.
@@ -37,7 +143,6 @@ void wait_for_tick() {
     if (now < next_tick) std::this_thread::sleep_until(next_tick);
 }
 
-void on_window_signal(WindowSignal) {}
 }  // namespace
 
 bool platform_open(const PlatformConfig& wanted, std::string& error) {
@@ -59,13 +164,29 @@ void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
+    std::copy(frame, frame + kFramePixels, last_frame.begin());
     platform_pump_events();
-    shown.assign(frame, frame + GRRLIB_FRAME_W * GRRLIB_FRAME_H);
-    window_show(shown.data());
+    show();
     if (!config.unpaced) wait_for_tick();
 }
 
-void platform_pump_events() { window_pump(false, on_window_signal); }
+void platform_pump_events() {
+    window_pump(0, on_window_signal);
+    // The pause holds the game right here, in the scan or present that saw
+    // it, sleeping on the window's events; a notice still goes away in time.
+    while (paused) {
+        int wait_ms = -1;
+        if (notice_showing())
+            wait_ms = 1 + int(std::chrono::duration_cast<std::chrono::milliseconds>(notice_until - Clock::now()).count());
+        window_pump(wait_ms, on_window_signal);
+        if (!notice.empty() && !notice_showing()) {
+            notice.clear();
+            show();
+        }
+    }
+}
+
+bool platform_paused() { return paused; }
 
 void platform_wait_for_button_tick() {
     if (config.headless) {
@@ -80,23 +201,62 @@ void platform_wait_for_button_tick() {
     // not shows the last frame again, so a resize or a fullscreen toggle
     // made while it waits takes effect at once.
     if (frames_presented == frames_at_last_wait) {
-        if (!shown.empty()) window_show(shown.data());
+        show();
         wait_for_tick();
     }
     frames_at_last_wait = frames_presented;
 }
 
-bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+namespace {
+std::vector<std::uint8_t> rgb_of(const std::uint32_t* pixels, int width, int height) {
     std::vector<std::uint8_t> rgb(std::size_t(width) * height * 3);
     for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
         rgb[i * 3] = pixels[i] >> 24;
         rgb[i * 3 + 1] = pixels[i] >> 16;
         rgb[i * 3 + 2] = pixels[i] >> 8;
     }
+    return rgb;
+}
+
+png_image rgb_image(int width, int height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGB;
+    return image;
+}
+}  // namespace
+
+bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+    std::vector<std::uint8_t> rgb = rgb_of(pixels, width, height);
+    png_image image = rgb_image(width, height);
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool platform_write_png_file(std::FILE* file, const std::uint32_t* pixels, int width, int height) {
+    std::vector<std::uint8_t> rgb = rgb_of(pixels, width, height);
+    png_image image = rgb_image(width, height);
+    return png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool platform_read_png(const unsigned char* bytes, std::size_t size, std::vector<std::uint32_t>& pixels, int& width,
+                       int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!bytes || !png_image_begin_read_from_memory(&image, bytes, size)) return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    pixels.resize(std::size_t(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        pixels[i] = std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    }
+    return true;
 }

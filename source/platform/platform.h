@@ -7,8 +7,11 @@
 // and the route solver). The game above cannot tell them apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 struct PlatformConfig {
     bool headless = false;
@@ -35,8 +38,13 @@ void platform_add_present_hook(PresentHook hook);
 long platform_frames_presented();
 
 // Pumps window events (closing the window ends the program with status 0;
-// F11 and Alt+Enter toggle fullscreen). Called by every scan and present.
+// F11 and Alt+Enter toggle fullscreen) and answers the platform's own keys:
+// P or Pause pauses, Escape opens the pause screen and quits from it, losing
+// the focus pauses (a setting), - and = step the volume, M mutes, F12 saves
+// a screenshot. While paused the call returns only on resuming, so nothing
+// of the game runs. Called by every scan and present.
 void platform_pump_events();
+bool platform_paused();
 
 // Called by each loop of a screen that waits for a button, after its scan:
 // keeps the loop at the present clock, showing the last frame again (fitted
@@ -47,3 +55,7 @@ void platform_wait_for_button_tick();
 
 // Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
 bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);
+bool platform_write_png_file(std::FILE* file, const std::uint32_t* pixels, int width, int height);
+// Decodes PNG bytes into 0xRRGGBBAA pixels; false if they are no PNG.
+bool platform_read_png(const unsigned char* bytes, std::size_t size, std::vector<std::uint32_t>& pixels, int& width,
+                       int& height);

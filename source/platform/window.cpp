@@ -1,19 +1,35 @@
-// The SDL window: opening it, showing frames in it, and its events.
+// The SDL window: opening it, showing frames in it through its own surface
+// (no renderer: where there is no GPU, SDL's would be software GL), and its
+// events.
 #include "window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "assets.h"
 #include "grrlib.h"
 #include "pad_devices.h"
+#include "platform.h"
+#include "scale.h"
+#include "sprite_table.h"
 #include "system.h"
 
 namespace {
 SDL_Window* window = nullptr;
-SDL_Renderer* window_renderer = nullptr;
-SDL_Texture* window_frame = nullptr;
+ShownPicture shown(GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+// The window surface as last seen: a new size means a new surface, cleared
+// once and filled whole.
+int surface_w = -1, surface_h = -1;
+Letterbox box;
+PixelLayout layout;
+// A window whose pixels are not 32-bit gets the picture through a 32-bit
+// surface of its size, which SDL converts.
+SDL_Surface* staging = nullptr;
+std::vector<SDL_Rect> sent;
+bool reported_no_surface = false;
 
 // The largest whole scale whose window fits the display's usable area, or 0
 // when SDL cannot tell.
@@ -44,24 +60,112 @@ void toggle_fullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// The frame scaled by the largest whole factor that fits, centred, the rest
-// black; a window smaller than the frame gets the frame shrunk to fit.
-SDL_Rect letterbox() {
+// The standing hero from the embedded player sheet, so the icon is always
+// the art the game draws.
+void set_icon() {
+    std::vector<std::uint32_t> sheet;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(window_renderer, &w, &h);
-    int scale = std::min(w / GRRLIB_FRAME_W, h / GRRLIB_FRAME_H);
-    SDL_Rect r;
-    if (scale >= 1) {
-        r.w = GRRLIB_FRAME_W * scale;
-        r.h = GRRLIB_FRAME_H * scale;
-    } else {
-        double fit = std::min(double(w) / GRRLIB_FRAME_W, double(h) / GRRLIB_FRAME_H);
-        r.w = int(GRRLIB_FRAME_W * fit);
-        r.h = int(GRRLIB_FRAME_H * fit);
+    const SpriteEntry& hero = sprite_table[0];
+    if (!platform_read_png(player_png, player_png_size, sheet, w, h) || w < hero.x + hero.w || h < hero.y + hero.h)
+        return;  // our own embedded art: only a broken build gets here
+    std::vector<std::uint32_t> pixels(std::size_t(hero.w) * hero.h);
+    for (int y = 0; y < hero.h; ++y)
+        for (int x = 0; x < hero.w; ++x)
+            pixels[std::size_t(y) * hero.w + x] = sheet[std::size_t(hero.y + y) * w + hero.x + x];
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), hero.w, hero.h, 32, hero.w * 4,
+                                                               SDL_PIXELFORMAT_RGBA8888)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+}
+
+int shift_of(Uint32 mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// A new surface (the first, or after a resize): black, with the picture's
+// place worked out afresh.
+SDL_Surface* target_of(SDL_Surface* surface) {
+    if (staging) SDL_FreeSurface(staging);
+    staging = nullptr;
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!staging) return nullptr;
+        target = staging;
+    }
+    const SDL_PixelFormat* f = target->format;
+    layout = PixelLayout{shift_of(f->Rmask), shift_of(f->Gmask), shift_of(f->Bmask), f->Amask};
+    SDL_FillRect(target, nullptr, SDL_MapRGB(f, 0, 0, 0));
+    box = letterbox_in(surface->w, surface->h, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+    surface_w = surface->w;
+    surface_h = surface->h;
+    shown.forget();
+    return target;
+}
+
+// Scales the rows of the picture that changed into the window surface and
+// sends only those; a new surface is filled and sent whole.
+void show_picture(const std::uint32_t* pixels) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) {
+        if (!reported_no_surface)
+            std::fprintf(stderr, "pratfall: cannot draw into the window (SDL: %s)\n", SDL_GetError());
+        reported_no_surface = true;
+        return;
+    }
+    const bool fresh = surface->w != surface_w || surface->h != surface_h;
+    SDL_Surface* target = fresh ? target_of(surface) : staging ? staging : surface;
+    if (!target) return;
+    const auto& rows = shown.take(pixels);
+    if (rows.empty()) return;  // the window shows this picture already
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    sent.clear();
+    for (const ShownPicture::Rows& r : rows) {
+        int top = 0, bottom = 0;
+        scale_rows(shown.pixels(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, r.first, r.last, box,
+                   static_cast<std::uint8_t*>(target->pixels), std::size_t(target->pitch), layout, &top, &bottom);
+        if (bottom > top) sent.push_back(SDL_Rect{box.x, top, box.w, bottom - top});
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
+    if (fresh)
+        SDL_UpdateWindowSurface(window);
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window, sent.data(), int(sent.size()));
+}
+
+// After a resize the picture is fitted to the new size; after the window was
+// covered, what the surface holds is sent again.
+void show_again(bool resized) {
+    if (resized || !SDL_GetWindowSurface(window) || surface_w < 0) {
+        surface_w = surface_h = -1;
+        show_picture(shown.pixels());
+    } else {
+        SDL_UpdateWindowSurface(window);
+    }
+}
+
+// The platform's own keys: answered here, never seen by the pads.
+bool platform_key(SDL_Keycode key, WindowSignal& signal) {
+    switch (key) {
+    case SDLK_p:
+    case SDLK_PAUSE: signal = WindowSignal::pause; return true;
+    case SDLK_ESCAPE: signal = WindowSignal::escape; return true;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: signal = WindowSignal::volume_down; return true;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS: signal = WindowSignal::volume_up; return true;
+    case SDLK_m: signal = WindowSignal::mute; return true;
+    case SDLK_F12: signal = WindowSignal::screenshot; return true;
+    default: return false;
+    }
 }
 }  // namespace
 
@@ -77,6 +181,10 @@ bool window_open(int wanted_scale, bool fullscreen, std::string& error) {
     // With a display named, only its drivers may take it: SDL would fall back
     // to one that shows nothing and forget why the display's own failed.
     if (!chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    // The window surface must stay a plain one: offered a GPU, SDL would put
+    // it behind a GL texture, and where the GPU is emulated that costs ten
+    // times our own scaling.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (chosen)
             error = std::string("cannot start the video driver '") + chosen + "' (SDL: " + SDL_GetError() + ")";
@@ -94,16 +202,11 @@ bool window_open(int wanted_scale, bool fullscreen, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    window_renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!window_renderer) window_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (window_renderer)
-        window_frame = SDL_CreateTexture(window_renderer, SDL_PIXELFORMAT_RGBA8888,
-                                         SDL_TEXTUREACCESS_STREAMING, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
-    if (!window_frame) {
+    set_icon();
+    if (!SDL_GetWindowSurface(window)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(window_frame, SDL_ScaleModeNearest);
     pad_devices_open();
     return true;
 }
@@ -111,36 +214,44 @@ bool window_open(int wanted_scale, bool fullscreen, std::string& error) {
 bool window_is_open() { return window != nullptr; }
 
 void window_close() {
-    if (window_frame) SDL_DestroyTexture(window_frame);
-    if (window_renderer) SDL_DestroyRenderer(window_renderer);
+    if (staging) SDL_FreeSurface(staging);
+    staging = nullptr;
     if (window) SDL_DestroyWindow(window);
-    window_frame = nullptr;
-    window_renderer = nullptr;
     window = nullptr;
     SDL_Quit();
 }
 
 void window_show(const std::uint32_t* pixels) {
-    SDL_UpdateTexture(window_frame, nullptr, pixels, GRRLIB_FRAME_W * 4);
-    SDL_SetRenderDrawColor(window_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window_renderer);
-    SDL_Rect dst = letterbox();
-    SDL_RenderCopy(window_renderer, window_frame, nullptr, &dst);
-    SDL_RenderPresent(window_renderer);
+    if (window) show_picture(pixels);
 }
 
-void window_pump(bool wait, WindowSignalHandler handler) {
+void window_pump(int wait_ms, WindowSignalHandler handler) {
     if (!window) return;
     SDL_Event event;
-    bool have = wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event);
+    bool have = wait_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms < 0 ? -1 : wait_ms);
     for (; have; have = SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) platform_exit(0);
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-            SDL_Keycode key = event.key.keysym.sym;
-            bool alt = event.key.keysym.mod & KMOD_ALT;
-            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) toggle_fullscreen();
+        WindowSignal signal;
+        switch (event.type) {
+        case SDL_QUIT: platform_exit(0);
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show_again(true);
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_again(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && handler) handler(WindowSignal::focus_lost);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (platform_key(event.key.keysym.sym, signal)) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat && handler) handler(signal);
+                continue;
+            }
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                SDL_Keycode key = event.key.keysym.sym;
+                bool alt = event.key.keysym.mod & KMOD_ALT;
+                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) toggle_fullscreen();
+            }
+            break;
+        default: break;
         }
         pad_devices_event(event);
     }
-    (void)handler;
 }

@@ -15,7 +15,8 @@ bool window_is_open();
 void window_close();
 
 // Shows the picture scaled by the largest whole factor that fits the window
-// as it is now, centred, the rest black.
+// as it is now, centred, the rest black. Only the rows that differ from the
+// picture shown before are drawn and sent.
 void window_show(const std::uint32_t* pixels);
 
 // What the platform, not the game, answers to.
@@ -27,12 +28,12 @@ enum class WindowSignal {
     volume_up,    // =
     mute,         // M
     screenshot,   // F12
-    exposed,      // the window's contents must be shown again
 };
 using WindowSignalHandler = void (*)(WindowSignal);
 
 // Takes every event waiting: closing the window ends the program with status
-// 0, F11 and Alt+Enter toggle fullscreen, the platform's keys go to the
-// handler and never reach the pads. With wait, first sleeps until an event
-// comes (no CPU spent while nothing happens).
-void window_pump(bool wait, WindowSignalHandler handler);
+// 0, F11 and Alt+Enter toggle fullscreen, a resized or uncovered window shows
+// its picture again, the platform's keys go to the handler and never reach
+// the pads. With wait_ms, first sleeps until an event comes or that many
+// milliseconds pass (-1: however long it takes), spending no CPU meanwhile.
+void window_pump(int wait_ms, WindowSignalHandler handler);

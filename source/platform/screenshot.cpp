@@ -1,0 +1,77 @@
+// Screenshot folders and names.
+#include "screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform.h"
+
+namespace {
+bool usable_folder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return std::filesystem::is_directory(folder, ignored) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+}  // namespace
+
+std::string screenshot_folder() {
+    if (const std::string pictures = variable("XDG_PICTURES_DIR"); !pictures.empty()) {
+        if (usable_folder(std::filesystem::path(pictures) / "pratfall"))
+            return (std::filesystem::path(pictures) / "pratfall").string();
+    }
+    if (const std::string home = variable("HOME"); !home.empty()) {
+        if (usable_folder(std::filesystem::path(home) / "Pictures" / "pratfall"))
+            return (std::filesystem::path(home) / "Pictures" / "pratfall").string();
+    }
+    return ".";
+}
+
+std::string screenshot_name(const std::tm& when, int number) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &when);
+    std::string name = std::string("pratfall-") + stamp;
+    if (number > 1) name += "-" + std::to_string(number);
+    return name + ".png";
+}
+
+bool screenshot_save(const std::string& folder, const std::tm& when, const std::uint32_t* frame, int width,
+                     int height, std::string& path, std::string& error) {
+    // Claimed with O_EXCL, so two shots in one second, or a file already
+    // there, are never written over.
+    int fd = -1;
+    for (int number = 1; number < 1000 && fd < 0; ++number) {
+        path = (std::filesystem::path(folder) / screenshot_name(when, number)).string();
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        error = "cannot write a screenshot in " + folder + ": every name for this second is taken";
+        return false;
+    }
+    errno = 0;
+    FILE* file = ::fdopen(fd, "wb");
+    const bool written = file && platform_write_png_file(file, frame, width, height);
+    const int saved_errno = errno;
+    const bool closed = file ? std::fclose(file) == 0 : ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(path.c_str());
+        error = "cannot write " + path + ": " + (saved_errno ? std::strerror(saved_errno) : "the PNG encoder failed");
+        return false;
+    }
+    return true;
+}
