@@ -149,8 +149,10 @@ TEST(SettingsFile, TheWrittenFileReadsBackToTheSameSettings) {
         const std::string text = format_settings(settings);
         EXPECT_TRUE(parse_settings(text, "f.ini", problems) == settings) << text;
         EXPECT_TRUE(problems.empty()) << problems.front();
-        for (const ButtonKeys& b : default_button_keys())
-            EXPECT_NE(text.find("\n" + std::string(b.button) + " = "), std::string::npos) << b.button;
+        for (const ButtonKeys& b : default_button_keys()) {
+            const std::size_t section = text.find(b.pad == kWii ? "\n[wii_remote]\n" : "\n[gamecube]\n");
+            EXPECT_NE(text.find("\n" + std::string(b.button) + " =", section), std::string::npos) << b.button;
+        }
     }
 }
 

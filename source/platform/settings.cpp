@@ -272,9 +272,9 @@ std::string format_settings(const Settings& s) {
     for (const ButtonKeys& b : s.keys) {
         const bool remote = b.pad == PadKind::wii_remote;
         open_section(section_of(b.pad),
-                     remote ? std::string(kKeysHead) + std::string(kWiiRemoteHead) : std::string(kGameCubeHead));
+                     remote ? std::string(kWiiRemoteHead) + std::string(kKeysHead) : std::string(kGameCubeHead));
         text += "# " + std::string(b.button) + ": " + std::string(b.role) + "\n";
-        text += std::string(b.button) + " = " + join(b.keys) + "\n";
+        text += std::string(b.button) + (b.keys.empty() ? " =" : " = ") + join(b.keys) + "\n";
     }
     text += "\n# WASD as well as the arrows: uncomment these lines.\n# [wii_remote]\n";
     for (const Wasd& w : kWasd)
