@@ -37,6 +37,11 @@ TEST(StageFiles, EveryEmbeddedSectionReadsAndBelongsToTheCatalogue) {
         SCOPED_TRACE(file->section);
         const SectionParse parse = parse_section(text_of(*file));
         EXPECT_TRUE(parse.ok()) << describe_parse_error(file->section, parse);
+        // A copy played with --stage-file may come back with its `section` line.
+        if (const auto& d = parse.declared) {
+            EXPECT_EQ(std::to_string(d->world) + "-" + std::to_string(d->stage) + "-" + std::to_string(d->section),
+                      file->section);
+        }
         const CatalogueEntry* entry = entry_for_file(file->section);
         ASSERT_NE(entry, nullptr) << "no catalogue entry builds this file";
         EXPECT_NE(embedded_section(file->section), nullptr);

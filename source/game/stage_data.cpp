@@ -257,6 +257,7 @@ class SectionReader {
 
     void read_section(const std::vector<std::string_view>& words, int number) {
         DeclaredSection declared{0, 0, 0, number};
+        result_.section_line = number;
         if (words.size() != 2 || !parse_selection(words[1], declared)) {
             fail(number, "section needs the section it is, as world-stage-section (such as 1-2-1)");
             return;

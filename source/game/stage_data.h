@@ -77,6 +77,7 @@ struct SectionParse {
     // The file's `section` line, kept even when there are mistakes, so that
     // whoever plays the file can check it too; embedded files go by their names.
     std::optional<DeclaredSection> declared;
+    int section_line = 0; // of the `section` line, well formed or not; 0 when none
     bool ok() const { return mistake_count == 0; }
 };
 
