@@ -103,12 +103,43 @@ TEST(SolverGoals, NineStagesAndNothingElse) {
     for (const char* name : {"", "3-2", "1-5", "0-1", "1-1-0", "game"}) EXPECT_FALSE(stage_goal_for(name, false, goal)) << name;
 }
 
+// One screen of ground with a goal pole, as a designer might sketch it.
+constexpr const char* kTinySection = "section 1-1-0\nscroll 0\ncounters tco=0 vek=0 bco=0 nco=0\n"
+                                     "row 2 10:99\nrow 13 0-16:5\nrow 14 0-16:6\n";
+
+std::string write_temp(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The exit status of a shell command, -1 when it did not exit.
+int run(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 // Refused before any search starts: exit 2 and a line that names the fault.
 TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
+    const std::string bad = write_temp("solve_bad_section.txt", "section 1-1-0\nrow 17 1:1\n");
+    const std::string tiny = write_temp("solve_tiny_section.txt", kTinySection);
     const struct {
-        const char* args;
-        const char* mentions;
+        std::string args;
+        std::string mentions;
     } cases[] = {
+        {"--stage-file " + bad, bad + ":2: row 17 outside 0-16\n" + bad + ":1: no 'scroll' line"},
+        {"--stage-file " + tiny + " --stage 1-2-1", "the file is section 1-1-0, but --stage 1-2-1 plays section 1-2-1"},
+        {"--stage-file " + tiny + " --stage 1-9-0", "bad value '1-9-0' for --stage"},
+        {"--stage-file " + tiny + " --ending", "--ending belongs to stage 1-4, not 1-1-0"},
+        {"--stage-file " + tiny + " 1-1", "not stage 1-1 too"},
+        {"1-1 --stage 1-1-0", "--stage goes with --stage-file"},
         {"", "which stage"},
         {"9-9", "no stage '9-9'"},
         {"1-1-0", "no stage '1-1-0'"},
@@ -124,15 +155,33 @@ TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
     const std::string err = ::testing::TempDir() + "solve_err.txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const std::string cmd = std::string("'" PRATFALL_BINARY_DIR "/pratfall-solve' ") + c.args + " 2> '" + err + "'";
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 2);
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find(c.mentions), std::string::npos) << text.str();
+        EXPECT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall-solve' " + c.args + " 2> '" + err + "'"), 2);
+        const std::string text = slurp(err);
+        EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
     }
+}
+
+// A section of the designer's own, one screen with its goal pole, solved
+// from the file: the script clears the stage when replayed from the file,
+// and does not from the embedded section it stands in for.
+TEST(SolverCommandLine, SolvesAnEditedSectionFileIntoAScriptThatReplaysFromIt) {
+    const std::string section = write_temp("solve_tiny_section.txt", kTinySection);
+    const std::string route = ::testing::TempDir() + "solve_tiny_route.txt";
+    const std::string dump = ::testing::TempDir() + "solve_tiny_dump.txt";
+    ASSERT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall-solve' --stage-file '" + section + "' --jobs 1 --seconds 120 --out '" +
+                  route + "' 2> /dev/null"),
+              0);
+    EXPECT_NE(slurp(route).find("replay with --stage-file " + section), std::string::npos);
+    auto replay_ends_in_1_2 = [&](const std::string& from) {
+        EXPECT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall' --null --updates 1500 " + from + " --input '" + route +
+                      "' --dump-state '" + dump + "'"),
+                  0);
+        const std::string states = slurp(dump);
+        const std::size_t last = states.rfind("{\"update\"");
+        return last != std::string::npos && states.find("\"sta\":1,\"stb\":2,", last) != std::string::npos;
+    };
+    EXPECT_TRUE(replay_ends_in_1_2("--stage-file '" + section + "'"));
+    EXPECT_FALSE(replay_ends_in_1_2("--stage 1-1-0"));
 }
 
 }  // namespace

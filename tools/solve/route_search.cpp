@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "game/stage_catalogue.h"
 #include "main.h"
 #include "pads.h"
 #include "system.h"
@@ -209,13 +210,47 @@ std::string describe_place() {
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal) {
     for (const StageRoute& s : kStages) {
         if (name != s.name) continue;
-        goal = StageGoal{s.world, s.stage, s.route, to_ending || s.ends_the_game};
+        goal = StageGoal{s.world, s.stage, s.route, to_ending || s.ends_the_game, {}, 0, false};
         return true;
     }
     return false;
 }
 
+bool section_goal_for_next_build(bool to_ending, StageGoal& goal) {
+    const int world = sta, stage = stb, section = stc;
+    const char* file = section_file_for(world, stage, section);
+    bool found = false;
+    for (const StageRoute& s : kStages)
+        if (s.world == world && s.stage == stage) found = stage_goal_for(s.name, to_ending, goal);
+    if (!found || !file) return false;
+    RunStateHandle before;
+    before.save();
+    // A castle opens with a hint box, which waits for a button.
+    play_scans({PadRun{1, 0, 0}, PadRun{1, 0, WPAD_BUTTON_A}, PadRun{1, 0, 0}, PadRun{1, 0, WPAD_BUTTON_A}}, 0,
+               [] { return true; });
+    const int built = stc;
+    before.restore();
+    goal.section_file = file;
+    const auto on_route = std::find(goal.route.begin(), goal.route.end(), built);
+    goal.off_the_way = on_route == goal.route.end();
+    goal.from_rank = goal.off_the_way ? 0 : int(on_route - goal.route.begin());
+    if (goal.off_the_way) goal.route = {built};
+    return true;
+}
+
+namespace {
+// Into a section of another file, further along the stage's way or out of
+// a room that is off it; a pipe back into the same file is no way out.
+bool left_the_section(const StageGoal& goal) {
+    if (goal.section_file.empty() || main_ != kPlay) return false;
+    const char* file = section_file_for(sta, stb, stc);
+    if (!file || goal.section_file == file) return false;
+    return goal.off_the_way || route_rank(goal) > goal.from_rank;
+}
+} // namespace
+
 bool stage_cleared(const StageGoal& goal) {
+    if (left_the_section(goal)) return true;
     if (goal.to_ending) return ending == 1 || main_ == kEnding;
     return main_ == kIntro && (sta != goal.world || stb != goal.stage);
 }

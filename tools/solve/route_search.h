@@ -16,11 +16,24 @@ struct StageGoal {
     int world = 0, stage = 0;
     std::vector<int> route; // sections in the order the stage passes them
     bool to_ending = false; // the goal item and the ending, not the next stage (always so in 2-4)
+    // With one section as the goal (an edited section file): the file it is
+    // built from, and the first way out of it counts as the clear: on to a
+    // later section of the stage's way, out of a room off that way into
+    // another file, or the stage's own clear.
+    std::string section_file;
+    int from_rank = 0;        // the section's place on the route
+    bool off_the_way = false; // a room the stage's way does not pass: the route is the room alone
 };
 
 // The stage goal of "W-S" (one of the nine stages); false if there is none.
 // to_ending asks for the goal item where a stage has a way on as well (1-4).
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
+
+// The goal of the section the next update builds (after start_section): from
+// its start to its way out. Plays that update to see which section the
+// catalogue leaves selected, then puts the world back as it found it. False
+// when the stage is none of the nine.
+bool section_goal_for_next_build(bool to_ending, StageGoal& goal);
 
 struct SearchParams {
     int chunk = 4;          // updates each choice of buttons is held for

@@ -17,18 +17,24 @@
 #include <vector>
 
 #include "game.h"
+#include "game/stage_catalogue.h"
 #include "input_script.h"
 #include "main.h"
 #include "pads.h"
 #include "pads_script.h"
 #include "platform.h"
 #include "route_search.h"
+#include "stage_file.h"
 
 namespace {
 constexpr const char* kUsage =
     "usage: pratfall-solve STAGE [--out FILE] [--seconds N] [--jobs N] [--ending]\n"
+    "       pratfall-solve --stage-file FILE [--stage W-S-C] [--out FILE] ...\n"
     "  STAGE         1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1: from --stage STAGE-0 to the stage's clear;\n"
     "                game: from power-on through worlds 1 and 2 to the staff roll and the title\n"
+    "  --stage-file FILE  the section in FILE, from its start to its way out (on along the\n"
+    "                stage, out of a room, or the stage's clear), as pratfall plays it with\n"
+    "                --stage-file FILE (and --stage W-S-C where the file has no section line)\n"
     "  --out FILE    write the input script there (default: standard output)\n"
     "  --seconds N   give up after N seconds per stage (default 300)\n"
     "  --jobs N      searches side by side, 1-8 (default 4); --jobs 1 gives the same script every run\n"
@@ -36,6 +42,7 @@ constexpr const char* kUsage =
 
 struct Options {
     std::string stage, out;
+    std::string stage_file, file_stage; // --stage-file, and --stage with it
     double seconds = 300;
     int jobs = 4;
     bool to_ending = false;
@@ -72,10 +79,13 @@ int parse(int argc, char** argv, Options& o) {
         if (arg == "--help" || arg == "-h") return -1;
         if (arg == "--ending") {
             o.to_ending = true;
-        } else if (arg == "--out" || arg == "--seconds" || arg == "--jobs") {
+        } else if (arg == "--out" || arg == "--seconds" || arg == "--jobs" || arg == "--stage-file" ||
+                   arg == "--stage") {
             if (!value) return usage_error("option " + arg + " needs a value");
             ++i;
             if (arg == "--out") o.out = value;
+            else if (arg == "--stage-file") o.stage_file = value;
+            else if (arg == "--stage") o.file_stage = value;
             else if (arg == "--seconds") {
                 if (!whole_number(value, 1, 86400, n)) return usage_error(std::string("bad value '") + value + "' for --seconds: 1 to 86400");
                 o.seconds = double(n);
@@ -90,6 +100,13 @@ int parse(int argc, char** argv, Options& o) {
         } else {
             return usage_error("one stage at a time, not '" + arg + "' too");
         }
+    }
+    if (!o.stage_file.empty() && !o.stage.empty())
+        return usage_error("--stage-file solves the file's own section, not stage " + o.stage + " too");
+    if (!o.file_stage.empty() && o.stage_file.empty()) return usage_error("--stage goes with --stage-file FILE");
+    if (!o.stage_file.empty()) {
+        if (!o.out.empty() && !folder_is_writable(o.out)) return usage_error("cannot write the script " + o.out);
+        return 0;
     }
     if (o.stage.empty()) return usage_error("which stage? (1-1 ... 3-1, or game)");
     StageGoal goal;
@@ -259,6 +276,35 @@ bool replays_whole_game(const RunStateHandle& power_on, const std::vector<PadRun
     return rolled && !lost && main_ == 100;
 }
 
+// "W-S-C" as --stage takes it; false for anything else.
+bool parse_selection(const std::string& text, SectionChoice& choice) {
+    char tail = 0;
+    return std::sscanf(text.c_str(), "%d-%d-%d%c", &choice.world, &choice.stage, &choice.section, &tail) == 3 &&
+           choice.name() == text;
+}
+
+// Loads --stage-file and starts its section (or --stage's) as pratfall does;
+// returns 0 or the exit status of a bad file or command line.
+int start_section_file(const Options& o, StageGoal& goal, std::string& name, std::string& replay) {
+    SectionChoice stage, start;
+    if (!o.file_stage.empty() && (!parse_selection(o.file_stage, stage) ||
+                                  !section_file_for(stage.world, stage.stage, stage.section)))
+        return usage_error("bad value '" + o.file_stage + "' for --stage: not a section of the game");
+    std::vector<std::string> errors;
+    if (!load_stage_file(o.stage_file, o.file_stage.empty() ? nullptr : &stage, start, errors)) {
+        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        return 2;
+    }
+    if (o.to_ending && !(start.world == 1 && start.stage == 4))
+        return usage_error("--ending belongs to stage 1-4, not " + start.name());
+    start_section(start.world, start.stage, start.section);
+    if (!section_goal_for_next_build(o.to_ending, goal))
+        return usage_error("section " + start.name() + " belongs to no stage the solver knows");
+    name = start.name() + " from " + o.stage_file;
+    replay = "--stage-file " + o.stage_file + (o.file_stage.empty() ? "" : " --stage " + o.file_stage);
+    return 0;
+}
+
 bool write_script(const Options& o, const std::vector<std::string>& notes, const std::vector<PadRun>& script) {
     std::string text;
     for (const std::string& n : notes) text += "# " + n + "\n";
@@ -307,23 +353,28 @@ int main(int argc, char** argv) {
         }
     } else {
         StageGoal goal;
-        stage_goal_for(o.stage, o.to_ending, goal);
-        start_section(goal.world, goal.stage, 0);
+        std::string name = o.stage, replay = "--stage " + o.stage + "-0";
+        if (!o.stage_file.empty()) {
+            if (int status = start_section_file(o, goal, name, replay)) return status;
+        } else {
+            stage_goal_for(o.stage, o.to_ending, goal);
+            start_section(goal.world, goal.stage, 0);
+        }
         std::string how;
         RunStateHandle start;
         start.save();
-        if (!solve_stage(goal, o, o.stage, script, how)) {
-            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", o.stage.c_str());
+        if (!solve_stage(goal, o, name, script, how)) {
+            std::fprintf(stderr, "pratfall-solve: no way through %s found\n", name.c_str());
             return 1;
         }
         start.restore();
         if (!advance_through(goal, script)) {
             std::fprintf(stderr, "pratfall-solve: the script found for %s does not replay to the clear\n",
-                         o.stage.c_str());
+                         name.c_str());
             return 1;
         }
         std::fprintf(stderr, "%s\n", how.c_str());
-        notes.push_back(how + "; replay from --stage " + o.stage + "-0");
+        notes.push_back(how + "; replay with " + replay);
     }
     if (!write_script(o, notes, script)) {
         std::fprintf(stderr, "pratfall-solve: cannot write %s\n", o.out.empty() ? "the script" : o.out.c_str());
