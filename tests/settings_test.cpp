@@ -184,7 +184,12 @@ TEST(SettingsFile, AnyBytesAreReadSafely) {
     std::mt19937 rng(kSeed);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     for (int i = 0; i < kCases; ++i) {
+        // Mostly the good file mutated; now and then bytes from nowhere.
         std::string text = good;
+        if (i % 8 == 0) {
+            text.resize(pick(4000));
+            for (char& c : text) c = char(pick(256));
+        }
         for (int r = 0, rounds = int(1 + pick(12)); r < rounds; ++r) {
             const std::size_t at = pick(text.size() + 1);
             if (pick(2)) text.insert(at, nasty[pick(nasty.size())]);
@@ -298,6 +303,34 @@ TEST_F(Program, WhoReadsTheSettingsFile) {
         if (!c.absent.empty()) {
             EXPECT_EQ(count(r.err, c.absent), 0) << r.err;
         }
+    }
+}
+
+// In a real window (Xvfb): the key the player's file binds is held from the
+// moment the window shows until the run ends, and the recording says which
+// button the game saw.
+TEST_F(Program, AKeyBoundInThePlayersFileTakesEffectInTheWindow) {
+    if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    write_file(ini, "[wii_remote]\n2 = X\n");
+    struct Case {
+        const char* args;
+        bool jumps;
+    } cases[] = {{"", true}, {"--no-config", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove(dir / "rec.txt");
+        const std::string script = "cd " + dir.string() + " && XDG_CONFIG_HOME=" + config.string() +
+                                   " " PRATFALL_BINARY_DIR "/pratfall --mute --stage 1-1-0 --updates 90 --record rec.txt " +
+                                   c.args + " & id=$(xdotool search --sync --onlyvisible --name .); "
+                                   "xdotool keydown --window \"$id\" x; wait $!";
+        const std::string display = std::to_string(200 + (::getpid() + 7) % 5000);
+        const int raw = std::system(("timeout 120 xvfb-run -n " + display + " -s '-screen 0 1280x1024x24' sh -c '" +
+                                     script + "' >/dev/null 2>&1")
+                                        .c_str());
+        ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+        const std::string recording = slurp(dir / "rec.txt");
+        EXPECT_EQ(recording.find(" w2\n") != std::string::npos, c.jumps) << recording;
     }
 }
 
