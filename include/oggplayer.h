@@ -1,5 +1,5 @@
 // The streaming music player: one Ogg Vorbis stream at a time from memory,
-// decoded on its own thread into mixer voice 0.
+// decoded ahead on its own thread into mixer voice 0.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,10 @@
 // 0 when the stream plays, -1 on failure. time_pos in ms; mode 0 once, 1 loop.
 int PlayOgg(const void* buffer, int len, int time_pos, int mode);
 void StopOgg(); // harmless when nothing plays
+// true (the default): a thread decodes ahead of the mixer. false: for a build
+// without threads, the mixer's pull decodes each buffer as it needs it. Either
+// way the mixer's output is the same. Takes effect at the next PlayOgg.
+void oggplayer_decode_on_thread(bool on_thread);
 
 // Memory streams, the decoder's only way to the bytes. A stream is named by
 // a descriptor (0x666 + its slot); the functions take a pointer to it.

@@ -1,7 +1,5 @@
-// The music player. A thread decodes the stream into two PCM buffers in turn;
-// voice 0 of the mixer plays one while the thread fills the other. No locks:
-// `flag` says who may touch which buffer, and `ogg_thread_running` tells both
-// the thread and the voice callback when to stop.
+// The music player. A thread decodes the stream ahead into a ring of PCM
+// buffers; voice 0 of the mixer takes them in turn as it can queue the next.
 #include "oggplayer.h"
 
 #include <tremor/ivorbisfile.h>
@@ -9,11 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "asnd.h"
+#include "audio_mixer.h"
 #include "lwp.h"
 #include "platform.h"
 #include "system.h"
@@ -56,32 +53,44 @@ int seek_to(MemoryStream& s, std::int64_t target) {
 constexpr int kMusicVoice = 0;
 constexpr int kHandOverSamples = 4096; // a buffer goes to the mixer once it holds this many
 constexpr int kDecodeBytes = 4096;     // asked of the decoder per call
-constexpr int kBufferSamples = 12288;
+// A decode call adds at most kDecodeBytes to a buffer holding fewer than kHandOverSamples.
+constexpr int kBufferSamples = kHandOverSamples + kDecodeBytes / 2;
+// How far the thread may work ahead: a third of a second of music and more.
+constexpr int kBuffers = 16;
+// The voice plays one buffer and holds the next queued behind it.
+constexpr int kHeldByVoice = 2;
 constexpr int kThreadPriority = 80;
 constexpr int kVolume = 127;
-constexpr auto kIdlePause = std::chrono::microseconds(100);
+// Queued when the device's mixer finds the next buffer not ready: a short
+// gap, and the music goes on where the decoder is.
+constexpr int kSilenceFrames = 256;
+const short kSilence[2 * kSilenceFrames] = {};
 
-// flag: 0 the buffer being filled takes more data; 3 a decode call runs; 1 the
-// buffer is full and waits for the mixer.
-constexpr int kFlagFull = 1;
-constexpr int kFlagDecoding = 3;
-constexpr int kFlagWaitsForVoice = 0x40; // the buffer to fill is still playing
-constexpr int kFlagPaused = 0x80;        // honoured by the callback, never set
-constexpr int kFlagKeptAfterDecode = 0xC0;
+struct PcmBuffer {
+    short pcm[kBufferSamples];
+    int samples;
+};
 
+// The buffers form a ring. The decoder fills them in order and publishes
+// each one whole; the voice callback takes them in the same order. Two
+// counters say who may touch which buffer: `published` (twice the buffers
+// finished, plus 1 once the stream has ended) and `taken` (buffers handed to
+// the voice). The decoder writes a buffer only when the voice no longer holds
+// it, the callback reads one only once it is published: no locks.
 struct private_data_ogg {
     OggVorbis_File vf;
-    vorbis_info* vi;
+    int channels, rate; // kept: the thread may release the decoder before the voice starts
     int current_section;
     int fd;
     int mode;
-    int eof;
-    std::atomic<int> flag;
     int volume;
     int seek_time;
-    short pcmout[2][kBufferSamples];
-    std::atomic<int> pcmout_pos;
-    std::atomic<int> pcm_indx;
+    bool decoder_open;
+    bool pass_gave_samples; // a looping stream that gives nothing would loop forever
+    bool on_thread;         // decode_on_thread as the stream started
+    PcmBuffer pcmout[kBuffers];
+    std::atomic<unsigned> published;
+    std::atomic<unsigned> taken;
 };
 private_data_ogg private_ogg{};
 
@@ -89,11 +98,11 @@ unsigned char oggplayer_stack[8192];
 lwp_t h_oggplayer = LWP_THREAD_NULL;
 std::atomic<lwpq_t> oggplayer_queue{LWP_TQUEUE_NULL};
 std::atomic<int> ogg_thread_running{0};
-// Set by the thread once it is set up. On the console the player thread
-// outranks the game and is set up before PlayOgg returns; here PlayOgg waits
-// for it, or a StopOgg right after would be undone by the thread's start.
-std::atomic<bool> thread_ready{false};
+bool decode_on_thread = true;
 const ov_callbacks callbacks = {f_read, f_seek, f_close, f_tell};
+
+unsigned finished(unsigned published) { return published >> 1; }
+bool ended(unsigned published) { return (published & 1) != 0; }
 
 // Decoded samples are in this machine's byte order.
 int voice_format(int channels) {
@@ -102,113 +111,95 @@ int voice_format(int channels) {
     return little ? VOICE_MONO_16BIT_LE : VOICE_MONO_16BIT;
 }
 
+// One hand-over's worth of the stream into b; false once a play-once stream
+// has ended (its last, unfilled buffer is never played).
+bool decode_buffer(private_data_ogg& ogg, PcmBuffer& b) {
+    b.samples = 0;
+    while (b.samples < kHandOverSamples) {
+        if (ogg.seek_time >= 0) {
+            ov_time_seek(&ogg.vf, ogg.seek_time);
+            ogg.seek_time = -1;
+        }
+        long result = ov_read(&ogg.vf, reinterpret_cast<char*>(&b.pcm[b.samples]), kDecodeBytes, &ogg.current_section);
+        if (result > 0) {
+            b.samples += int(result / 2);
+            ogg.pass_gave_samples = true;
+        } else if (result != OV_HOLE) {
+            if (!(ogg.mode & 1) || !ogg.pass_gave_samples) return false;
+            ov_time_seek(&ogg.vf, 0); // looping: straight on from the start, no gap
+            ogg.pass_gave_samples = false;
+        }
+    }
+    return true;
+}
+
+// Decodes the next buffer and publishes it, or publishes the end.
+void decode_next(private_data_ogg& ogg) {
+    const unsigned next = finished(ogg.published.load(std::memory_order_relaxed));
+    const bool more = decode_buffer(ogg, ogg.pcmout[next % kBuffers]);
+    ogg.published.fetch_add(more ? 2 : 1, std::memory_order_release);
+    ogg.published.notify_all();
+}
+
+// The next buffer for the voice, or null when there is none (yet). Without
+// a thread the caller decodes it here; with `wait`, it waits for the thread
+// when the thread has not got that far.
+const PcmBuffer* next_buffer(private_data_ogg& ogg, bool wait) {
+    const unsigned want = ogg.taken.load(std::memory_order_relaxed);
+    unsigned p = ogg.published.load(std::memory_order_acquire);
+    while (finished(p) == want && !ended(p)) {
+        if (!ogg.on_thread)
+            decode_next(ogg);
+        else if (wait)
+            ogg.published.wait(p, std::memory_order_acquire);
+        else
+            return nullptr;
+        p = ogg.published.load(std::memory_order_acquire);
+    }
+    return finished(p) == want ? nullptr : &ogg.pcmout[want % kBuffers];
+}
+
+void hand_over_taken(private_data_ogg& ogg) {
+    ogg.taken.fetch_add(1, std::memory_order_release);
+    if (ogg.on_thread) LWP_ThreadSignal(oggplayer_queue);
+}
+
+// Runs in the mixer whenever voice 0 has nothing queued. A headless mixer
+// waits for a buffer that is not ready yet, so a run's audio does not depend
+// on the scheduler; the device's mixer must not wait and plays a gap instead.
 void ogg_voice_callback(int) {
     private_data_ogg& ogg = private_ogg;
     if (ogg_thread_running == 0) {
         ASND_StopVoice(kMusicVoice);
         return;
     }
-    if (ogg.flag & kFlagPaused) return;
-    if (ogg.pcm_indx >= kHandOverSamples) {
-        if (ASND_AddVoice(kMusicVoice, ogg.pcmout[ogg.pcmout_pos], ogg.pcm_indx * 2) == 0) {
-            ogg.pcmout_pos ^= 1;
-            ogg.pcm_indx = 0;
-            ogg.flag = 0;
-            LWP_ThreadSignal(oggplayer_queue);
-        }
-    } else if (ogg.flag & kFlagWaitsForVoice) {
-        ogg.flag &= ~kFlagWaitsForVoice;
-        LWP_ThreadSignal(oggplayer_queue);
+    if (const PcmBuffer* b = next_buffer(ogg, mixer_rendering_in_lockstep())) {
+        if (ASND_AddVoice(kMusicVoice, b->pcm, b->samples * 2) == 0) hand_over_taken(ogg);
+    } else if (!ended(ogg.published.load(std::memory_order_acquire))) {
+        ASND_AddVoice(kMusicVoice, kSilence, kSilenceFrames * 2 * ogg.channels);
     }
 }
 
-bool filling_buffer_still_plays(const private_data_ogg& ogg) {
-    return ASND_TestPointer(kMusicVoice, ogg.pcmout[ogg.pcmout_pos]) != 0 &&
-           ASND_StatusVoice(kMusicVoice) != 0;
+void release_decoder(private_data_ogg& ogg) {
+    ov_clear(&ogg.vf); // closes the stream, which frees its slot
+    ogg.decoder_open = false;
+    ogg.fd = -1;
 }
 
-void decode_step(private_data_ogg& ogg) {
-    ogg.flag = kFlagDecoding;
-    if (ogg.seek_time >= 0) {
-        ov_time_seek(&ogg.vf, ogg.seek_time);
-        ogg.seek_time = -1;
-    }
-    char* at = reinterpret_cast<char*>(&ogg.pcmout[ogg.pcmout_pos][ogg.pcm_indx]);
-    long result = ov_read(&ogg.vf, at, kDecodeBytes, &ogg.current_section);
-    ogg.flag &= kFlagKeptAfterDecode;
-    if (result > 0) {
-        ogg.pcm_indx += int(result / 2);
-    } else if (result != OV_HOLE) {
-        if (ogg.mode & 1)
-            ov_time_seek(&ogg.vf, 0); // looping: straight on from the start, no gap
-        else
-            ogg.eof = 1;
-    }
-}
-
-// The voice callback takes a full buffer whenever it finds one, whatever the
-// flag says, so it may take this one between the thread's look at its count
-// and the mark. A mark left behind on a buffer already gone would put the
-// thread to sleep with nothing left to wake it, and the music would stop.
-void mark_full(private_data_ogg& ogg) {
-    ogg.flag = kFlagFull;
-    if (ogg.pcm_indx < kHandOverSamples) ogg.flag = 0;
-}
-
-// Starts voice 0 on the full buffer and moves to the other one. The buffer is
-// switched before the voice starts: once it plays, its callback may look.
-void start_voice(private_data_ogg& ogg) {
-    short* full = ogg.pcmout[ogg.pcmout_pos];
-    int bytes = ogg.pcm_indx * 2;
-    ogg.pcmout_pos ^= 1;
-    ogg.pcm_indx = 0;
-    ASND_SetVoice(kMusicVoice, voice_format(ogg.vi->channels), int(ogg.vi->rate), 0, full, bytes,
-                  ogg.volume, ogg.volume, ogg_voice_callback);
-    ogg.flag = 0;
-}
-
-void set_up_thread(private_data_ogg& ogg) {
-    lwpq_t queue = LWP_TQUEUE_NULL;
-    LWP_InitQueue(&queue);
-    oggplayer_queue = queue;
-    ogg.vi = ov_info(&ogg.vf, -1);
-    ASND_Pause(0);
-    ogg.pcm_indx = 0;
-    ogg.pcmout_pos = 0;
-    ogg.eof = 0;
-    ogg.flag = 0;
-    ogg.current_section = 0;
-    ogg_thread_running = 1;
-    thread_ready = true;
-    thread_ready.notify_all();
-}
-
+// Decodes ahead until the ring is full, then sleeps until the callback has
+// taken a buffer: it never waits for anything else, and never idles awake.
 void* ogg_player_thread(void* arg) {
     private_data_ogg& ogg = *static_cast<private_data_ogg*>(arg);
-    set_up_thread(ogg);
-    bool first_time = true;
-    while (ogg.eof == 0 && ogg_thread_running != 0) {
-        if (ogg.flag != 0) LWP_ThreadSleep(oggplayer_queue);
-        if (ogg.flag == 0) {
-            if (filling_buffer_still_plays(ogg)) {
-                ogg.flag |= kFlagWaitsForVoice;
-                continue;
-            }
-            if (ogg.pcm_indx < kHandOverSamples)
-                decode_step(ogg);
-            else
-                mark_full(ogg);
+    while (ogg_thread_running != 0) {
+        const unsigned p = ogg.published.load(std::memory_order_relaxed);
+        if (ended(p)) break;
+        if (finished(p) - ogg.taken.load(std::memory_order_acquire) >= kBuffers - kHeldByVoice) {
+            LWP_ThreadSleep(oggplayer_queue);
+            continue;
         }
-        if (ogg.flag == kFlagFull && (ASND_StatusVoice(kMusicVoice) == 0 || first_time)) {
-            first_time = false;
-            start_voice(ogg);
-        }
-        std::this_thread::sleep_for(kIdlePause);
+        decode_next(ogg);
     }
-    // A play-once stream that ends here leaves its last, unfilled buffer unplayed.
-    ov_clear(&ogg.vf);
-    ogg.fd = -1;
-    ogg.pcm_indx = 0;
+    release_decoder(ogg);
     return nullptr;
 }
 
@@ -281,9 +272,7 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     ogg.fd = mem_open(buffer, len);
     if (ogg.fd < 0) return -1;
     ogg.mode = mode;
-    ogg.eof = 0;
     ogg.volume = kVolume;
-    ogg.flag = 0;
     ogg.seek_time = time_pos > 0 ? time_pos : -1;
     if (ov_open_callbacks(&ogg.fd, &ogg.vf, nullptr, 0, callbacks) < 0) {
         free_slot(ogg.fd);
@@ -291,30 +280,51 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
         ogg_thread_running = 0;
         return -1;
     }
-    thread_ready = false;
-    if (LWP_CreateThread(&h_oggplayer, ogg_player_thread, &ogg, oggplayer_stack, sizeof oggplayer_stack,
-                         kThreadPriority) == -1) {
-        ogg_thread_running = 0;
-        ov_clear(&ogg.vf);
-        ogg.fd = -1;
-        return -1;
+    ogg.decoder_open = true;
+    const vorbis_info* vi = ov_info(&ogg.vf, -1);
+    ogg.channels = vi->channels;
+    ogg.rate = int(vi->rate);
+    ogg.current_section = 0;
+    ogg.pass_gave_samples = false;
+    ogg.published = 0;
+    ogg.taken = 0;
+    ogg.on_thread = decode_on_thread;
+    ogg_thread_running = 1;
+    if (ogg.on_thread) {
+        lwpq_t queue = LWP_TQUEUE_NULL;
+        LWP_InitQueue(&queue);
+        oggplayer_queue = queue;
+        if (LWP_CreateThread(&h_oggplayer, ogg_player_thread, &ogg, oggplayer_stack, sizeof oggplayer_stack,
+                             kThreadPriority) == -1) {
+            StopOgg();
+            return -1;
+        }
     }
-    thread_ready.wait(false);
+    ASND_Pause(0);
+    // The voice starts here, on the first buffer, so the music begins with
+    // the next slice the mixer renders whoever renders it.
+    if (const PcmBuffer* first = next_buffer(ogg, true)) {
+        ogg.taken = 1; // before the voice starts: once it plays, its callback looks
+        ASND_SetVoice(kMusicVoice, voice_format(ogg.channels), ogg.rate, 0, first->pcm,
+                      first->samples * 2, ogg.volume, ogg.volume, ogg_voice_callback);
+    }
     return 0;
 }
 
 void StopOgg() {
-    ASND_StopVoice(kMusicVoice);
+    ASND_StopVoice(kMusicVoice); // from here on no callback looks at the player
     ogg_thread_running = 0;
     if (h_oggplayer != LWP_THREAD_NULL) {
         if (oggplayer_queue != LWP_TQUEUE_NULL) LWP_ThreadSignal(oggplayer_queue);
         LWP_JoinThread(h_oggplayer, nullptr);
         h_oggplayer = LWP_THREAD_NULL;
-        // The thread may have started the voice again before it saw the stop.
-        ASND_StopVoice(kMusicVoice);
     }
     if (oggplayer_queue != LWP_TQUEUE_NULL) {
         LWP_CloseQueue(oggplayer_queue);
         oggplayer_queue = LWP_TQUEUE_NULL;
     }
+    // Decoding in the mixer's pull leaves the decoder to be released here.
+    if (private_ogg.decoder_open) release_decoder(private_ogg);
 }
+
+void oggplayer_decode_on_thread(bool on_thread) { decode_on_thread = on_thread; }

@@ -195,6 +195,39 @@ TEST_F(OggPlayer, AStreamTheDecoderRefusesPlaysNothingAndFreesItsSlot) {
     }
 }
 
+// In lockstep the voice waits for a buffer the thread has not finished, so
+// what the mixer makes is the same as when its own pull decodes every buffer
+// just as it needs it: whatever the scheduler did, the audio cannot differ.
+TEST_F(OggPlayer, LockstepOutputIsTheSameWhetherAThreadOrThePullDecodes) {
+    struct Case {
+        int mode, time_pos;
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {1, 700}};
+    const auto& ref = jingle();
+    const int presents = music_reference::presents_for(ref.samples.size() * 5 / 2 / std::size_t(ref.channels), ref.rate);
+    auto mixed = [presents](const Case& c, bool on_thread) {
+        mixer_reset();
+        oggplayer_decode_on_thread(on_thread);
+        std::vector<std::int16_t> all;
+        std::int16_t out[2 * kFramesPerPresent];
+        EXPECT_EQ(PlayOgg(coin_intro_ogg, int(coin_intro_ogg_size), c.time_pos, c.mode), 0);
+        for (int i = 0; i < presents; ++i) {
+            mixer_render_in_lockstep(out, kFramesPerPresent);
+            all.insert(all.end(), std::begin(out), std::end(out));
+        }
+        StopOgg();
+        oggplayer_decode_on_thread(true);
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from " << c.time_pos << " ms");
+        const auto threaded = mixed(c, true), pulled = mixed(c, false);
+        ASSERT_EQ(threaded.size(), pulled.size());
+        EXPECT_TRUE(threaded == pulled);
+        EXPECT_TRUE(std::any_of(threaded.begin(), threaded.end(), [](std::int16_t s) { return s != 0; }));
+    }
+}
+
 // The mixer on a thread of its own, as the audio device runs it, while the
 // game starts and stops music: the player, its thread and the voice callback
 // share their fields only through atomics and the mixer (ThreadSanitizer

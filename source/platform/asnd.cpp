@@ -9,7 +9,6 @@
 
 #include "audio_device.h"
 #include "audio_mixer.h"
-#include "lwp.h"
 
 namespace {
 // Callbacks are offered a buffer at most this many frames apart.
@@ -40,6 +39,7 @@ Voice voices[ASND_VOICES];
 bool paused = false;
 MixerBufferObserver buffer_observer = nullptr;
 MixerOutputObserver output_observer = nullptr;
+thread_local bool in_lockstep = false;
 
 bool valid(int voice) { return voice >= 0 && voice < ASND_VOICES; }
 
@@ -126,6 +126,7 @@ constexpr int kReleaseShift = 12;
 constexpr int kKnee = 28672;    // -1.2 dBFS
 constexpr int kCeiling = 32512; // -0.07 dBFS, 255 steps short of the rail
 int limiter_gain = kUnity;
+int device_limiter_gain = kUnity; // the sound card's stream has its own levels, so its own limiter
 
 // The level a peak past the knee is bent to: slope 1 at the knee, then
 // flattening, always below the ceiling.
@@ -135,28 +136,45 @@ long long knee(long long peak) {
     return kKnee + over * room / (over + room);
 }
 
-void limit(int& left, int& right) {
+void limit(int& gain_state, int& left, int& right) {
     auto fits = [](int x) { return x >= -32768 && x <= 32767; };
-    if (limiter_gain == kUnity && fits(left) && fits(right)) return;
+    if (gain_state == kUnity && fits(left) && fits(right)) return;
     const int peak = std::max(std::abs(left), std::abs(right));
-    long long gain = std::min(limiter_gain + std::max((kUnity - limiter_gain) >> kReleaseShift, 1), kUnity);
+    long long gain = std::min(gain_state + std::max((kUnity - gain_state) >> kReleaseShift, 1), kUnity);
     if (peak > 0) gain = std::min(gain, knee(peak) * kUnity / peak);
-    limiter_gain = int(gain);
-    left = int(static_cast<long long>(left) * limiter_gain / kUnity);
-    right = int(static_cast<long long>(right) * limiter_gain / kUnity);
+    gain_state = int(gain);
+    left = int(static_cast<long long>(left) * gain_state / kUnity);
+    right = int(static_cast<long long>(right) * gain_state / kUnity);
 }
 
-void render_slice(std::int16_t* out, int frames) {
+int scaled(int music, int effects, int music_level, int effect_level) {
+    return int((static_cast<long long>(music) * music_level + static_cast<long long>(effects) * effect_level) /
+               kMixerLevelUnity);
+}
+
+// The music voice and the effects are summed apart so that the device's
+// stream can weigh them; the mixer's own output is their plain sum.
+void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLevels levels) {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    int music_left[kSliceFrames] = {}, music_right[kSliceFrames] = {};
     int left[kSliceFrames] = {}, right[kSliceFrames] = {};
     if (!paused) {
         offer_buffers();
-        for (Voice& v : voices) mix_voice(v, left, right, frames);
+        mix_voice(voices[0], music_left, music_right, frames);
+        for (int n = 1; n < ASND_VOICES; ++n) mix_voice(voices[n], left, right, frames);
     }
     for (int i = 0; i < frames; ++i) {
-        limit(left[i], right[i]);
-        out[2 * i] = std::int16_t(left[i]);
-        out[2 * i + 1] = std::int16_t(right[i]);
+        if (device) {
+            int l = scaled(music_left[i], left[i], levels.music, levels.effects);
+            int r = scaled(music_right[i], right[i], levels.music, levels.effects);
+            limit(device_limiter_gain, l, r);
+            device[2 * i] = std::int16_t(l);
+            device[2 * i + 1] = std::int16_t(r);
+        }
+        int l = music_left[i] + left[i], r = music_right[i] + right[i];
+        limit(limiter_gain, l, r);
+        out[2 * i] = std::int16_t(l);
+        out[2 * i + 1] = std::int16_t(r);
     }
     if (output_observer) output_observer(out, frames);
 }
@@ -172,21 +190,28 @@ void observe(int voice, const void* data, int bytes) {
 
 void mixer_render(std::int16_t* out, int frames) {
     for (int done = 0; done < frames; done += kSliceFrames)
-        render_slice(out + 2 * done, std::min(kSliceFrames, frames - done));
+        render_slice(out + 2 * done, std::min(kSliceFrames, frames - done), nullptr, MixerLevels{});
+}
+
+void mixer_render_with_levels(std::int16_t* out, std::int16_t* device, int frames, MixerLevels levels) {
+    for (int done = 0; done < frames; done += kSliceFrames)
+        render_slice(out + 2 * done, std::min(kSliceFrames, frames - done), device + 2 * done, levels);
 }
 
 void mixer_render_in_lockstep(std::int16_t* out, int frames) {
-    for (int done = 0; done < frames; done += kSliceFrames) {
-        lwp_wait_until_all_asleep();
-        render_slice(out + 2 * done, std::min(kSliceFrames, frames - done));
-    }
+    in_lockstep = true;
+    mixer_render(out, frames);
+    in_lockstep = false;
 }
+
+bool mixer_rendering_in_lockstep() { return in_lockstep; }
 
 void mixer_reset() {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     for (Voice& v : voices) v = Voice{};
     paused = false;
     limiter_gain = kUnity;
+    device_limiter_gain = kUnity;
 }
 
 void mixer_observe_buffers(MixerBufferObserver observer) {

@@ -10,9 +10,24 @@ constexpr int kFramesPerPresent = 800;   // 48 000 / 60
 // The next `frames` frames, interleaved left/right, every voice advanced and
 // its callback run as it can take a buffer.
 void mixer_render(std::int16_t* out, int frames);
-// The same, but before each slice every worker thread has done all it can
-// until the mixer moves on, so the output depends only on what was asked for.
+// The same, but a voice callback whose next buffer is not ready yet waits for
+// it rather than let the voice run dry, so the output depends only on what
+// was asked for, never on how fast another thread prepared it.
 void mixer_render_in_lockstep(std::int16_t* out, int frames);
+// True on this thread while mixer_render_in_lockstep runs: voice callbacks
+// ask it whether they may wait.
+bool mixer_rendering_in_lockstep();
+
+// The same as mixer_render into `out`, and beside it the stream for the
+// sound card: the music voice (0) and the effect voices weighed by their own
+// levels (kMixerLevelUnity = as mixed), through a limiter of its own so
+// that it never clips either. `out` is the same whatever the levels.
+constexpr int kMixerLevelUnity = 1 << 16;
+struct MixerLevels {
+    int music = kMixerLevelUnity;
+    int effects = kMixerLevelUnity;
+};
+void mixer_render_with_levels(std::int16_t* out, std::int16_t* device, int frames, MixerLevels levels);
 
 // Every voice idle, the mixer running (tests).
 void mixer_reset();

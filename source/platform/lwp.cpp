@@ -1,9 +1,7 @@
 // Threads and wait queues on std::thread and condition variables.
 #include "lwp.h"
 
-#include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,12 +19,11 @@ struct Queue {
 // buffer, far too rarely for contention to matter.
 struct Registry {
     std::mutex lock;
-    std::condition_variable all_asleep;
+    std::condition_variable left; // a woken sleeper has left its queue
     std::map<lwpq_t, std::unique_ptr<Queue>> queues;
     std::map<lwp_t, std::thread> threads;
     int next_queue = 1;
     int next_thread = 1;
-    int runnable = 0; // threads made here that are neither asleep nor ended
 };
 
 // Never destroyed: a thread still running while the process exits must not
@@ -36,19 +33,14 @@ Registry& registry() {
     return *r;
 }
 
-void became_idle(Registry& r) {
-    if (--r.runnable == 0) r.all_asleep.notify_all();
-}
-
 Queue* find_queue(Registry& r, lwpq_t queue) {
     auto it = r.queues.find(queue);
     return it == r.queues.end() ? nullptr : it->second.get();
 }
 
-void wake_sleepers(Registry& r, Queue& q, int count) {
+void wake_sleepers(Queue& q, int count) {
     q.sleepers -= count;
     q.wakeups += count;
-    r.runnable += count; // counted before they run, so nobody looks idle in between
     q.wake.notify_all();
 }
 }  // namespace
@@ -57,16 +49,9 @@ int LWP_CreateThread(lwp_t* handle, void* (*entry)(void*), void* arg, void*, std
     Registry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     lwp_t id = r.next_thread++;
-    ++r.runnable;
     try {
-        r.threads.emplace(id, std::thread([entry, arg] {
-            entry(arg);
-            Registry& reg = registry();
-            std::lock_guard<std::mutex> g(reg.lock);
-            became_idle(reg);
-        }));
+        r.threads.emplace(id, std::thread(entry, arg));
     } catch (const std::system_error&) {
-        --r.runnable;
         return -1;
     }
     *handle = id;
@@ -106,9 +91,8 @@ void LWP_ThreadSleep(lwpq_t queue) {
         return;
     }
     ++q->sleepers;
-    became_idle(r);
     q->wake.wait(guard, [q] { return q->wakeups > 0; });
-    if (--q->wakeups == 0) r.all_asleep.notify_all(); // a closing queue waits for this
+    if (--q->wakeups == 0) r.left.notify_all(); // a closing queue waits for this
 }
 
 void LWP_ThreadSignal(lwpq_t queue) {
@@ -117,7 +101,7 @@ void LWP_ThreadSignal(lwpq_t queue) {
     Queue* q = find_queue(r, queue);
     if (!q) return;
     if (q->sleepers > 0)
-        wake_sleepers(r, *q, 1);
+        wake_sleepers(*q, 1);
     else
         q->pending = true;
 }
@@ -128,22 +112,9 @@ void LWP_CloseQueue(lwpq_t queue) {
     auto it = r.queues.find(queue);
     if (it == r.queues.end()) return;
     Queue& q = *it->second;
-    if (q.sleepers > 0) wake_sleepers(r, q, q.sleepers);
+    if (q.sleepers > 0) wake_sleepers(q, q.sleepers);
     // The woken still hold the queue; keep it until they have left it.
-    r.all_asleep.wait(guard, [&q] { return q.wakeups == 0; });
+    r.left.wait(guard, [&q] { return q.wakeups == 0; });
     r.queues.erase(it);
 }
 
-void lwp_wait_until_all_asleep() {
-    Registry& r = registry();
-    std::unique_lock<std::mutex> guard(r.lock);
-    // A thread that never sleeps (a decoder spinning on a broken stream) must
-    // not hang the game: after one generous wait, stop waiting for anyone.
-    static bool gave_up = false;
-    if (gave_up) return;
-    constexpr auto kPatience = std::chrono::seconds(2);
-    if (!r.all_asleep.wait_for(guard, kPatience, [&r] { return r.runnable == 0; })) {
-        std::fprintf(stderr, "pratfall: a worker thread stays busy; the audio no longer waits for it\n");
-        gave_up = true;
-    }
-}

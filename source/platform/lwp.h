@@ -20,7 +20,3 @@ void LWP_ThreadSleep(lwpq_t queue);
 void LWP_ThreadSignal(lwpq_t queue);
 void LWP_CloseQueue(lwpq_t queue); // wakes whoever still sleeps on it
 
-// Blocks until every thread made here sleeps on a queue or has ended: then
-// nothing but the caller can change what the threads share. The present-clock
-// mixer calls it so that a run's audio does not depend on the scheduler.
-void lwp_wait_until_all_asleep();
