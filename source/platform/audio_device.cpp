@@ -3,28 +3,43 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "audio_mixer.h"
 #include "audio_out.h"
 #include "platform.h"
+#include "settings.h"
 #include "system.h"
 
 namespace {
 constexpr int kDeviceBufferFrames = 512;
+constexpr int kFullLevel = 100;
 SDL_AudioDeviceID device = 0;
-int master_level = 100, music_level = 100, effect_level = 100;
-bool muted = false;
+// Set by the game's thread, read by the device's.
+std::atomic<int> master_level{kFullLevel}, music_level{kFullLevel}, effect_level{kFullLevel};
+std::atomic<bool> muted{false};
 
-void device_callback(void*, Uint8* stream, int bytes) {
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
-    int frames = bytes / 4;
-    mixer_render(out, frames);
-    audio_out_write(out, frames);
+int percent(int level) { return std::clamp(level, 0, kFullLevel); }
+
+MixerLevels device_levels() {
+    if (muted) return MixerLevels{0, 0};
+    const long long master = master_level;
+    auto weigh = [master](int level) { return int(master * level * kMixerLevelUnity / (kFullLevel * kFullLevel)); };
+    return MixerLevels{weigh(music_level), weigh(effect_level)};
 }
 
-// Headless runs must give the same audio on every run, so the mixer waits
-// for the music thread before each slice.
+void device_callback(void*, Uint8* stream, int bytes) {
+    audio_device_fill(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
+}
+
+// Headless runs must give the same audio on every run: in lockstep, the
+// music voice waits for a buffer the decoder has not finished yet.
 void advance_with_present(const std::uint32_t*, long) {
     static std::int16_t out[2 * kFramesPerPresent];
     mixer_render_in_lockstep(out, kFramesPerPresent);
@@ -37,7 +52,25 @@ void close_device() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+#if defined(__linux__)
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// libasound tells stderr every step of an open that fails (nine lines on a
+// machine without a sound card); the one line below says it all. The library
+// stays loaded, so the handler holds when SDL loads it again.
+void quiet_alsa() {
+#if defined(__linux__)
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignore_alsa_message);
+#endif
+}
+
 bool open_device() {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "pratfall: no audio device (%s); running silent\n", SDL_GetError());
         return false;
@@ -55,6 +88,8 @@ bool open_device() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    const Settings& settings = platform_settings();
+    audio_set_levels(master_level, settings.music_volume, settings.effect_volume);
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -73,9 +108,9 @@ void audio_device_start() {
 }
 
 void audio_set_levels(int master, int music, int effects) {
-    master_level = master;
-    music_level = music;
-    effect_level = effects;
+    master_level = percent(master);
+    music_level = percent(music);
+    effect_level = percent(effects);
 }
 
 int audio_master_level() { return master_level; }
@@ -83,6 +118,17 @@ int audio_master_level() { return master_level; }
 void audio_set_muted(bool mute) { muted = mute; }
 
 bool audio_muted() { return muted; }
+
+void audio_device_fill(std::int16_t* device_stream, int frames) {
+    // The mixer's own output goes to --audio-out, the levels only to the card.
+    static std::int16_t out[2 * kDeviceBufferFrames];
+    const MixerLevels levels = device_levels();
+    for (int done = 0; done < frames; done += kDeviceBufferFrames) {
+        const int n = std::min(kDeviceBufferFrames, frames - done);
+        mixer_render_with_levels(out, device_stream + 2 * done, n, levels);
+        audio_out_write(out, n);
+    }
+}
 
 void audio_device_pause(bool paused) {
     if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);

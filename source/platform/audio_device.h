@@ -1,6 +1,8 @@
 // Where the mixer's output goes. Internal to the platform.
 #pragma once
 
+#include <cstdint>
+
 // By ASND_Init, once: the window backend plays through the audio device
 // (48 kHz stereo, 512-frame buffers); headless, muted or without a device,
 // the present clock advances the mixer 800 frames per presented frame.
@@ -14,6 +16,10 @@ void audio_set_levels(int master, int music, int effects);
 int audio_master_level();
 void audio_set_muted(bool muted);
 bool audio_muted();
+// What the device's callback does with each buffer it is asked for: the
+// mixer's output to --audio-out, and into device_stream the same weighed by
+// the levels (silence when muted) and limited anew so it never clips.
+void audio_device_fill(std::int16_t* device_stream, int frames);
 // While the game is paused the device plays silence and takes nothing from
 // the mixer, so the music stops where it was and goes on from there.
 void audio_device_pause(bool paused);
