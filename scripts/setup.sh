@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
-          xvfb xauth)
+          xvfb xauth
+          desktop-file-utils appstream man-db)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -13,6 +14,19 @@ if ((${#missing[@]})); then
     echo "setup: installing ${missing[*]}"
     sudo=""
     if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    # Another apt-get or an unattended upgrade may hold the package manager:
+    # wait for it (up to lock_wait seconds) rather than fail at once. Told so,
+    # apt-get install waits for dpkg's lock; apt-get update never waits for
+    # the package lists' lock, so it is tried again while that is held.
+    lock_wait=600
+    deadline=$((SECONDS + lock_wait))
+    until errors="$($sudo apt-get update -qq 2>&1)"; do
+        if ! grep -q "Could not get lock" <<<"$errors" || ((SECONDS >= deadline)); then
+            echo "$errors" >&2
+            exit 1
+        fi
+        echo "setup: the package lists are locked by another program; waiting"
+        sleep 5
+    done
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -qq "${missing[@]}"
 fi

@@ -4,8 +4,13 @@
 # UndefinedBehaviorSanitizer, and every test in a normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# JOBS, when set, is the number of build and test jobs (default: one per CPU).
+jobs="${JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "test.sh: JOBS must be a whole number of jobs, 1 or more, not '$jobs'" >&2
+    exit 2
+fi
 scripts/setup.sh
-jobs="$(nproc)"
 
 # run_suite BUILD-DIR TARGET CTEST-REGEX CMAKE-ARGS...
 run_suite() {
