@@ -8,6 +8,7 @@
 // runs the passes below in this order.
 void stage_update();
 void stage_start();   // stages.cpp: build the section when zxon = 0
+void stage_build();   // stage_start without starting the section's music
 void player_step();   // player.cpp: input, walking, jumping, motion, bounds
 void block_pass();    // blocks.cpp: the hero against blocks, block reactions
 void trap_pass();     // traps.cpp
@@ -22,6 +23,8 @@ void camera_step();   // camera.cpp
 std::uint32_t stage_background_color(); // the fill under the current screen
 void draw_world();
 void draw_stage_overlays();
+// False for a block that shows nothing in the current section's colours.
+bool block_shows_picture(int slot);
 
 // The other screens: update and drawing (screens.cpp).
 void title_update();

@@ -256,18 +256,35 @@ int object_picture_of(int kind) {
     }
 }
 
+struct Placed {
+    GRRLIB_texImg* picture;
+    int dx, dy;
+};
+constexpr int kMostBlockPictures = 4;
+
+// The pictures a block shows, in drawing order, each offset from its corner;
+// none for invisible kinds and hidden variants.
+int block_pictures(int kind, int variant, Placed (&out)[kMostBlockPictures]) {
+    int n = 0;
+    auto add = [&](GRRLIB_texImg* picture, int dx = 0, int dy = 0) {
+        if (picture) out[n++] = {picture, dx, dy};
+    };
+    if (kind < 100) add(block_sprite(kind));
+    if (const int face = disguise_of(kind, variant); face >= 0) add(block_sprite(face));
+    if (kind == 117 && variant == 1) add(sprite(4, kObjects));
+    if (kind == 117 && variant >= 3) add(sprite(3, kObjects));
+    if (kind == 115 && variant == 3) add(block_sprite(1));
+    if (kind == 120 && variant != 1) add(sprite(16, kBlocks), 3, 2);
+    if (const int picture = object_picture_of(kind); picture >= 0) add(sprite(picture, kObjects));
+    if (kind == 800) add(sprite(0, kItems), 2, 1);
+    return n;
+}
+
 void draw_block(int i) {
     const int sx = screen_x(ta[i]), sy = screen_y(tb[i]);
-    const int kind = ttype[i], variant = txtype[i];
-    if (kind < 100) drawimage(block_sprite(kind), sx, sy);
-    if (const int face = disguise_of(kind, variant); face >= 0) drawimage(block_sprite(face), sx, sy);
-    if (kind == 117 && variant == 1) drawimage(sprite(4, kObjects), sx, sy);
-    if (kind == 117 && variant >= 3) drawimage(sprite(3, kObjects), sx, sy);
-    if (kind == 115 && variant == 3) drawimage(block_sprite(1), sx, sy);
-    if (kind == 120 && variant != 1) drawimage(sprite(16, kBlocks), sx + 3, sy + 2);
-    if (const int picture = object_picture_of(kind); picture >= 0)
-        drawimage(sprite(picture, kObjects), sx, sy);
-    if (kind == 800) drawimage(sprite(0, kItems), sx + 2, sy + 1);
+    Placed pictures[kMostBlockPictures];
+    const int n = block_pictures(ttype[i], txtype[i], pictures);
+    for (int k = 0; k < n; ++k) drawimage(pictures[k].picture, sx + pictures[k].dx, sy + pictures[k].dy);
 }
 
 void draw_blocks() {
@@ -390,6 +407,11 @@ void draw_fire_chains() {
 }
 
 }  // namespace
+
+bool block_shows_picture(int slot) {
+    Placed pictures[kMostBlockPictures];
+    return block_pictures(ttype[slot], txtype[slot], pictures) > 0;
+}
 
 // Runs at the start of every drawn frame, whatever the screen: the ground
 // is slippery exactly when the section looks icy.

@@ -217,11 +217,15 @@ void stage() {
     if (tyuukan >= 1) midpoint_restart();
 }
 
-void stage_start() {
+void stage_build() {
     set_start_defaults();
     bgmchange(oto[kFieldMusic]);
     stagecls();
     stage();
+}
+
+void stage_start() {
+    stage_build();
     StopSoundMem(oto[0]);
     PlaySoundMem(oto[0], 0);
 }
