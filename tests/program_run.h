@@ -1,0 +1,45 @@
+// Runs the built game as a user does, in a scratch folder of this test
+// process, without a display, and gives back its exit status and messages.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace program_run {
+
+struct Result {
+    int status = -1;
+    std::string err;
+};
+
+inline std::filesystem::path scratch_dir(const std::string& prefix) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The arguments go through the shell.
+inline Result pratfall(const std::filesystem::path& dir, const std::string& args) {
+    const std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                            PRATFALL_BINARY_DIR "/pratfall' " + args + " 2> stderr.txt > stdout.txt";
+    const int raw = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = slurp(dir / "stderr.txt");
+    return r;
+}
+
+}  // namespace program_run
