@@ -79,6 +79,7 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"# a comment\n; another\n\n[video]\nscale = 2\n[window]\nscale = 2\n",
          [](Settings& s) { s.scale = 2; }, "f.ini:4: unknown section '[video]' (its lines are skipped)"},
         {"[window\nscale = 2\n", none, "f.ini:1: unknown section '[window'"},
+        {"[]\nscale = 2\n", none, "f.ini:1: unknown section '[]'"},
         {"[window]\nscale = 2\nscale = 4\n", [](Settings& s) { s.scale = 4; }, ""},
         // Keys: names as SDL spells them, several to a button, replacing its own.
         {"[wii_remote]\n2 = x, left shift , Keypad Enter\n",

@@ -94,7 +94,7 @@ bool known_section(std::string_view name) {
     return name == kWindow || name == kSound || name == kWiiRemote || name == kGameCube;
 }
 
-// A whole number in [min, max]; an empty string is the reason it is not.
+// A whole number from min to max into out: "" or the reason it is none.
 std::string read_number(std::string_view value, const Scalar& s, int& out) {
     const std::string range = std::to_string(s.min) + " to " + std::to_string(s.max);
     if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -229,7 +229,7 @@ Settings parse_settings(std::string_view text, const std::string& file, std::vec
     Settings s;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::string section;
-    bool section_known = false;
+    bool in_section = false, section_known = false;
     for (int number = 1; !text.empty() || number == 1; ++number) {
         const std::size_t end = text.find('\n');
         const std::string_view line = trimmed(text.substr(0, end));
@@ -243,11 +243,12 @@ Settings parse_settings(std::string_view text, const std::string& file, std::vec
             refuse(std::string(*bad == 0 ? "a NUL byte" : "a control character") + " in the line; it is skipped");
         } else if (line[0] == '[') {
             section = lower(trimmed(line.substr(1, line.find(']') - 1)));
+            in_section = true;
             section_known = line.back() == ']' && known_section(section);
             if (!section_known)
                 refuse("unknown section '" + shown(line) +
                        "' (its lines are skipped); the sections are [window], [sound], [wii_remote], [gamecube]");
-        } else if (section.empty()) {
+        } else if (!in_section) {
             refuse("'" + shown(line) + "' comes before any [section]");
         } else if (section_known) {
             if (std::string reason = read_setting(section, line, s); !reason.empty()) refuse(reason);
