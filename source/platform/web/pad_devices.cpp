@@ -1,0 +1,157 @@
+// The keyboard as the settings' keys (the Wii Remote held sideways, and
+// whatever keys a player gives the GameCube controller) and the first
+// gamepad of the Gamepad API, read from the page.
+#ifdef __EMSCRIPTEN__
+#include "pad_devices.h"
+
+#include <emscripten.h>
+
+#include <cctype>
+#include <string>
+
+#include "pads.h"
+
+namespace {
+// The page names a key by its place (KeyboardEvent.code); the settings name
+// it by the name the desktop uses for the same place.
+struct KeyName {
+    const char* code;
+    const char* name;
+};
+constexpr KeyName kKeyNames[] = {
+    {"ArrowLeft", "Left"}, {"ArrowRight", "Right"}, {"ArrowUp", "Up"}, {"ArrowDown", "Down"},
+    {"Space", "Space"}, {"Enter", "Return"}, {"NumpadEnter", "Keypad Enter"}, {"Backspace", "Backspace"},
+    {"Home", "Home"}, {"End", "End"}, {"PageUp", "PageUp"}, {"PageDown", "PageDown"}, {"Insert", "Insert"},
+    {"Delete", "Delete"}, {"Tab", "Tab"}, {"ShiftLeft", "Left Shift"}, {"ShiftRight", "Right Shift"},
+    {"ControlLeft", "Left Ctrl"}, {"ControlRight", "Right Ctrl"}, {"AltLeft", "Left Alt"},
+    {"AltRight", "Right Alt"}, {"Comma", "Comma"}, {"Period", "."}, {"Slash", "/"}, {"Semicolon", ";"},
+    {"Quote", "'"}, {"BracketLeft", "["}, {"BracketRight", "]"}, {"Backslash", "\\"}, {"Backquote", "`"},
+    {"KeyA", "A"}, {"KeyB", "B"}, {"KeyC", "C"}, {"KeyD", "D"}, {"KeyE", "E"}, {"KeyF", "F"}, {"KeyG", "G"},
+    {"KeyH", "H"}, {"KeyI", "I"}, {"KeyJ", "J"}, {"KeyK", "K"}, {"KeyL", "L"}, {"KeyN", "N"}, {"KeyO", "O"},
+    {"KeyQ", "Q"}, {"KeyR", "R"}, {"KeyS", "S"}, {"KeyT", "T"}, {"KeyU", "U"}, {"KeyV", "V"}, {"KeyW", "W"},
+    {"KeyX", "X"}, {"KeyY", "Y"}, {"KeyZ", "Z"}, {"Digit0", "0"}, {"Digit1", "1"}, {"Digit2", "2"},
+    {"Digit3", "3"}, {"Digit4", "4"}, {"Digit5", "5"}, {"Digit6", "6"}, {"Digit7", "7"}, {"Digit8", "8"},
+    {"Digit9", "9"}, {"Numpad0", "Keypad 0"}, {"Numpad1", "Keypad 1"}, {"Numpad2", "Keypad 2"},
+    {"Numpad3", "Keypad 3"}, {"Numpad4", "Keypad 4"}, {"Numpad5", "Keypad 5"}, {"Numpad6", "Keypad 6"},
+    {"Numpad7", "Keypad 7"}, {"Numpad8", "Keypad 8"}, {"Numpad9", "Keypad 9"},
+};
+// M, P, Escape, - and = belong to the platform (the page sends them as
+// signals), so no button can have them.
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+const KeyName* key_named(std::string_view name) {
+    for (const KeyName& k : kKeyNames)
+        if (same_name(k.name, name)) return &k;
+    return nullptr;
+}
+
+struct KeyBit {
+    const char* code;
+    PadKind pad;
+    std::uint32_t bit;
+};
+std::vector<KeyBit> keyboard;
+
+// The standard gamepad layout's button numbers.
+enum : int { kSouth = 0, kNorth = 3, kBack = 8, kStart = 9, kUp = 12, kDown = 13, kLeft = 14, kRight = 15 };
+struct ButtonBit {
+    int button;
+    PadKind pad;
+    std::uint32_t bit;
+};
+// As on the desktop: D-pad up is the GameCube's up (the title's "raise the
+// selection"), and the south button is the remote's 2, which jumps and starts.
+constexpr PadKind kGc = PadKind::gamecube;
+constexpr ButtonBit kGamepad[] = {
+    {kLeft, kGc, PAD_BUTTON_LEFT},  {kRight, kGc, PAD_BUTTON_RIGHT},  {kDown, kGc, PAD_BUTTON_DOWN},
+    {kUp, kGc, PAD_BUTTON_UP},      {kSouth, PadKind::wii_remote, WPAD_BUTTON_2},
+    {kNorth, kGc, PAD_BUTTON_Y},    {kBack, kGc, PAD_TRIGGER_Z},      {kStart, kGc, PAD_BUTTON_START},
+};
+// Half-way out, so a stick resting a little off centre does not walk.
+constexpr double kStickThreshold = 0.5;
+}  // namespace
+
+// Held now, or pressed since the last scan: a tap shorter than the time
+// between two scans still counts at the next.
+EM_JS(int, page_key_counts, (const char* code), {
+    return Module.page.keyCounts(UTF8ToString(code)) ? 1 : 0;
+});
+EM_JS(void, page_keys_scanned, (), {
+    Module.page.keysScanned();
+});
+// The first connected gamepad's pressed buttons as bits of their standard
+// numbers and its left stick; 0 when there is none.
+EM_JS(int, page_gamepad, (unsigned* buttons, double* x, double* y), {
+    const pad = Module.page.gamepad();
+    if (!pad) return 0;
+    HEAPU32[buttons >> 2] = pad.buttons;
+    HEAPF64[x >> 3] = pad.x;
+    HEAPF64[y >> 3] = pad.y;
+    return 1;
+});
+
+std::string platform_key_name(std::string_view name) {
+    const KeyName* k = key_named(name);
+    return k ? k->name : "";
+}
+
+void pad_devices_bind_keys(const std::vector<ButtonKeys>& buttons) {
+    keyboard.clear();
+    for (const ButtonKeys& b : buttons)
+        for (const std::string& name : b.keys)
+            if (const KeyName* k = key_named(name)) keyboard.push_back({k->code, b.pad, b.bit});
+}
+
+void pad_devices_open() { pad_devices_bind_keys(platform_settings().keys); }
+
+void pad_devices_event(const SDL_Event&) {}
+
+namespace {
+// Both pads' bits of one scan; each pad's scan asks for its own.
+std::uint32_t held_bits(PadKind pad) {
+    std::uint32_t bits = 0;
+    for (const KeyBit& k : keyboard)
+        if (k.pad == pad && page_key_counts(k.code)) bits |= k.bit;
+    unsigned buttons = 0;
+    double x = 0, y = 0;
+    if (page_gamepad(&buttons, &x, &y)) {
+        for (const ButtonBit& b : kGamepad)
+            if (b.pad == pad && (buttons & (1u << b.button))) bits |= b.bit;
+        if (pad == kGc) {
+            if (x <= -kStickThreshold) bits |= PAD_BUTTON_LEFT;
+            if (x >= kStickThreshold) bits |= PAD_BUTTON_RIGHT;
+            if (y >= kStickThreshold) bits |= PAD_BUTTON_DOWN;
+        }
+    }
+    return bits;
+}
+
+// The keys pressed since the last scan count once for each pad's scan.
+bool wii_scanned = false, gc_scanned = false;
+void scanned(bool& pad, bool& other) {
+    pad = true;
+    if (!other) return;
+    page_keys_scanned();
+    pad = other = false;
+}
+}  // namespace
+
+std::uint32_t pad_devices_wii_held() {
+    const std::uint32_t bits = held_bits(PadKind::wii_remote);
+    scanned(wii_scanned, gc_scanned);
+    return bits;
+}
+
+std::uint16_t pad_devices_gc_held() {
+    const std::uint16_t bits = std::uint16_t(held_bits(PadKind::gamecube));
+    scanned(gc_scanned, wii_scanned);
+    return bits;
+}
+#endif

@@ -1,0 +1,38 @@
+// Sleeping in a browser: the page's one thread may never block, so a pause
+// hands the page back to the browser until the display's next frame at or
+// after the wake-up time; the present clock thus ticks on the browser's
+// frames, at 60 Hz whatever the display's rate.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "page.h"
+
+// Sleeps resolve on the first animation frame no earlier than a quarter of
+// a present before the wake-up, so that a 60 Hz display shows every present
+// and a 120 or 144 Hz one every second or third frame (a page asked to run
+// unpaced only lets the browser take its turn); an event wait resolves on
+// the page's next event or after ms (-1: no limit). The runtime is kept
+// alive meanwhile: main() has returned to the browser then, and must not be
+// taken for the program's end.
+EM_ASYNC_JS(void, page_wait, (int for_event, double ms), {
+    runtimeKeepalivePush();
+    try {
+        await (for_event ? Module.page.waitForEvent(ms) : Module.page.sleep(ms));
+    } finally {
+        runtimeKeepalivePop();
+    }
+});
+
+extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
+    if (!req || req->tv_nsec < 0 || req->tv_nsec >= 1000000000L || req->tv_sec < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (rem) *rem = timespec{};
+    page_wait(0, double(req->tv_sec) * 1e3 + double(req->tv_nsec) / 1e6);
+    return 0;
+}
+#endif

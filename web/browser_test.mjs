@@ -1,0 +1,145 @@
+// The browser build against the desktop one: each recorded stage run is
+// replayed in headless Chromium and by the desktop binary, and the two must
+// give the same state hash after every update and the same last frame,
+// pixel for pixel.
+//
+//   node web/browser_test.mjs SITE-DIR DESKTOP-BINARY [REPLAY ...]
+// SITE-DIR is what scripts/web.sh built (build-web); the replays default to
+// a few of tests/playthrough/.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, "..");
+const [site, desktop, ...named] = process.argv.slice(2);
+if (!site || !desktop) {
+  console.error("usage: node web/browser_test.mjs SITE-DIR DESKTOP-BINARY [REPLAY ...]");
+  process.exit(2);
+}
+const replays = named.length ? named : ["1-1.txt", "1-3.txt", "2-1.txt"];
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const require = createRequire(path.join(path.resolve(site), "node", "package.json"));
+const { chromium: playwright } = require("playwright-core");
+
+// The section a run starts in and how many updates it lasts, from its
+// header line: "... cleared in 784 updates ...; replay from --stage 1-1-0".
+function replayPlan(file) {
+  const text = fs.readFileSync(file, "utf8");
+  const stage = text.match(/replay from --stage (\d+-\d+-\d+)/);
+  const updates = text.match(/in (\d+) updates/);
+  assert.ok(stage && updates, `${file}: no "in N updates" and "replay from --stage W-S-C" in its header`);
+  return { stage: stage[1], updates: Number(updates[1]) };
+}
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".txt": "text/plain" };
+// The site, and the replays beside it under replays/.
+function serve() {
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = url.startsWith("/replays/")
+      ? path.join(root, "tests", "playthrough", path.basename(url))
+      : path.join(site, path.normalize(url === "/" ? "/index.html" : url));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function desktopRun(replay, plan, dir) {
+  const hashes = path.join(dir, "desktop-hashes.txt"), shot = path.join(dir, "desktop.png");
+  execFileSync(desktop, ["--headless", "--stage", plan.stage, "--input", replay, "--updates",
+    String(plan.updates), "--hashes", hashes, "--shot", `${2 * plan.updates}:${shot}`]);
+  return { hashes: fs.readFileSync(hashes, "utf8"), png: fs.readFileSync(shot) };
+}
+
+// The canvas against the desktop's PNG, decoded by the browser as it is.
+async function differingPixels(page, png) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }),
+      { colorSpaceConversion: "none", premultiplyAlpha: "none" });
+    const off = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const octx = off.getContext("2d");
+    octx.drawImage(bitmap, 0, 0);
+    const want = octx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const canvas = document.getElementById("canvas");
+    if (canvas.width !== bitmap.width || canvas.height !== bitmap.height)
+      return { count: -1, first: `canvas ${canvas.width}x${canvas.height}, shot ${bitmap.width}x${bitmap.height}` };
+    const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (got[i] === want[i] && got[i + 1] === want[i + 1] && got[i + 2] === want[i + 2]) continue;
+      if (!first) first = `(${(i / 4) % bitmap.width}, ${Math.floor(i / 4 / bitmap.width)}): ` +
+        `browser ${got.slice(i, i + 3).join(",")} desktop ${want.slice(i, i + 3).join(",")}`;
+      ++count;
+    }
+    return { count, first };
+  }, png.toString("base64"));
+}
+
+function firstDifference(browser, desktopText) {
+  const a = browser.split("\n"), b = desktopText.split("\n");
+  for (let i = 0; i < Math.max(a.length, b.length); i++)
+    if (a[i] !== b[i]) return `line ${i + 1}: browser '${a[i] ?? "(none)"}', desktop '${b[i] ?? "(none)"}'`;
+  return null;
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await playwright.launch({ executablePath: chromium, args: ["--autoplay-policy=no-user-gesture-required"] });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "pratfall-web-"));
+
+test.after(async () => {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+for (const name of replays) {
+  test(`${name}: every update's hash and the last frame as on the desktop`, async () => {
+    const replay = path.join(root, "tests", "playthrough", name);
+    const plan = replayPlan(replay);
+    const want = desktopRun(replay, plan, scratch);
+    assert.ok(want.hashes.split("\n").filter(Boolean).length === plan.updates,
+      `the desktop wrote ${want.hashes.split("\n").filter(Boolean).length} hashes for ${plan.updates} updates`);
+
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (e) => problems.push(String(e)));
+    await page.goto(`${base}index.html?stage=${plan.stage}&input=replays/${name}&updates=${plan.updates}&hashes=1&unpaced=1`);
+    await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+    const title = await page.title();
+    const log = await page.textContent("#log");
+    assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${log}`);
+    const got = await page.textContent("#hashes");
+    assert.equal(firstDifference(got, want.hashes), null, `${name}: the hashes part`);
+    const pixels = await differingPixels(page, want.png);
+    assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.updates}, first ${pixels.first}`);
+    const start = await page.evaluate(() => document.body.dataset.startMs);
+    console.log(`# ${name}: ${plan.updates} updates, page ready to run in ${start} ms`);
+    await page.close();
+    assert.deepEqual(problems, [], "errors on the page");
+  });
+}
+
+test("the page refuses an input script it cannot fetch, naming it", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&input=replays/no-such-run.txt&hashes=1&unpaced=1`);
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.match(await page.title(), /^pratfall: failed/);
+  assert.match(await page.textContent("#log"), /no-such-run\.txt.*404/);
+  await page.close();
+});
+
+const sizes = ["pratfall.wasm", "pratfall.js"].map((f) => fs.statSync(path.join(site, f)).size);
+console.log(`# wasm ${sizes[0]} bytes and script ${sizes[1]} bytes (the assets are inside the wasm)`);
