@@ -1,9 +1,8 @@
-// The graphics kit on SDL's software renderer. Every backend draws into the
-// same 640x480 software frame, so the headless frames, the shots and the
-// window show the very same pixels.
+// The graphics kit on our own rasteriser. Every backend draws into the same
+// 640x480 frame in memory, so the headless frames, the shots and the window
+// show the very same pixels; the platform only shows the finished frame.
 #include "grrlib.h"
 
-#include <SDL.h>
 #include <png.h>
 
 #include <algorithm>
@@ -11,50 +10,41 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform.h"
+#include "raster.h"
 
 GRRLIB_Settings_t GRRLIB_Settings;
 
 namespace {
-SDL_Surface* frame = nullptr;
-SDL_Renderer* renderer = nullptr;
+std::uint32_t frame_pixels[std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H];
+raster::Surface frame;
+// False on the null backend: every drawing call returns at once; the
+// textures are still cut, since the game reads their sizes.
+bool drawing = false;
+
+constexpr std::uint32_t kBlack = 0x000000FF;
 
 // Composition canvas for render-to-texture; only used at start-up.
 bool composing = false;
 std::vector<std::uint32_t> canvas;
 
-std::uint8_t red(std::uint32_t c) { return c >> 24; }
-std::uint8_t green(std::uint32_t c) { return c >> 16; }
-std::uint8_t blue(std::uint32_t c) { return c >> 8; }
-std::uint8_t alpha(std::uint32_t c) { return c; }
+// Past the clip rectangle too: a new frame starts black all over.
+void clear_frame() { std::fill(std::begin(frame_pixels), std::end(frame_pixels), kBlack); }
 
-void set_draw_color(std::uint32_t c) {
-    SDL_SetRenderDrawColor(renderer, red(c), green(c), blue(c), alpha(c));
-    // Blending an opaque colour gives the colour itself; copying is far cheaper.
-    SDL_SetRenderDrawBlendMode(renderer, alpha(c) == 0xFF ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-}
-
-// The renderer's copy of a texture, made (or remade after a cut-out) on use.
-SDL_Texture* gpu_texture(const GRRLIB_texImg* tex) {
-    auto* self = const_cast<GRRLIB_texImg*>(tex);
-    if (!self->gpu) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
-                                           SDL_TEXTUREACCESS_STATIC, int(tex->w), int(tex->h));
-        if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, tex->pixels, int(tex->w * 4));
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        self->gpu = t;
-    }
-    auto* t = static_cast<SDL_Texture*>(self->gpu);
-    SDL_SetTextureScaleMode(t, GRRLIB_Settings.antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    return t;
-}
-
-void forget_gpu_copy(GRRLIB_texImg* tex) {
-    if (tex->gpu) SDL_DestroyTexture(static_cast<SDL_Texture*>(tex->gpu));
+void forget_runs(GRRLIB_texImg* tex) {
+    raster::free_runs(tex->gpu);
     tex->gpu = nullptr;
+}
+
+// The run table, made here only for a texture whose pixels were filled by
+// hand after it was created empty.
+const raster::RunTable& runs_of(const GRRLIB_texImg* tex) {
+    auto* self = const_cast<GRRLIB_texImg*>(tex);
+    if (!self->gpu) self->gpu = raster::build_runs(tex->pixels, int(tex->w), int(tex->h));
+    return *self->gpu;
 }
 
 GRRLIB_texImg* new_texture(unsigned w, unsigned h) {
@@ -81,40 +71,35 @@ void compose_part(int x, int y, int partx, int party, int partw, int parth,
     }
 }
 
-void draw_textured(const GRRLIB_texImg* tex, const SDL_Rect& src, float x, float y, float degrees,
-                   float sx, float sy, std::uint32_t color) {
-    if (!tex || !renderer || tex->w == 0) return;
-    SDL_Texture* t = gpu_texture(tex);
-    if (!t) return;
-    SDL_SetTextureColorMod(t, red(color), green(color), blue(color));
-    SDL_SetTextureAlphaMod(t, alpha(color));
-    float w = float(src.w), h = float(src.h);
-    float dw = w * std::fabs(sx), dh = h * std::fabs(sy);
-    SDL_FRect dst{x + (w - dw) / 2, y + (h - dh) / 2, dw, dh};
-    int flip = (sx < 0 ? SDL_FLIP_HORIZONTAL : 0) | (sy < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer, t, &src, &dst, degrees, nullptr, SDL_RendererFlip(flip));
+// The w x h source rectangle at (x, y) scaled and turned about its centre.
+// Unscaled and unturned (all the game draws, mirrored or not) it is a
+// straight run copy with its top-left at whole pixels.
+void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y, float degrees, float sx,
+                   float sy, std::uint32_t color) {
+    if (!tex || !drawing || tex->w == 0 || tex->h == 0) return;
+    const raster::RunTable& runs = runs_of(tex);
+    if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
+        raster::blit(frame, runs, src, int(x), int(y), sx < 0, sy < 0, color);
+        return;
+    }
+    const float w = float(src.w), h = float(src.h);
+    const float dw = w * std::fabs(sx), dh = h * std::fabs(sy);
+    raster::blit_transformed(frame, runs, src, x + (w - dw) / 2, y + (h - dh) / 2, dw, dh, degrees, sx < 0,
+                             sy < 0, color);
 }
 }  // namespace
 
 int GRRLIB_Init() {
-    if (renderer) return 0;
-    // Without a renderer every drawing call returns at once; the textures
-    // are still cut, since the game reads their sizes.
-    if (platform_config().null) return 0;
-    frame = SDL_CreateRGBSurfaceWithFormat(0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 32, SDL_PIXELFORMAT_RGBA8888);
-    if (!frame) return -1;
-    renderer = SDL_CreateSoftwareRenderer(frame);
-    if (!renderer) return -1;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    set_draw_color(0x000000FF);
-    SDL_RenderClear(renderer);
+    if (drawing || platform_config().null) return 0;
+    frame = raster::make_surface(frame_pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+    clear_frame();
+    drawing = true;
     return 0;
 }
 
 void GRRLIB_ClipDrawing(int x, int y, int width, int height) {
-    if (!renderer) return;
-    SDL_Rect clip{x, y, width, height};
-    SDL_RenderSetClipRect(renderer, &clip);
+    if (!drawing) return;
+    raster::set_clip(frame, raster::Rect{x, y, width, height});
 }
 
 GRRLIB_texImg* GRRLIB_LoadTexture(const unsigned char* png, std::size_t size) {
@@ -133,6 +118,7 @@ GRRLIB_texImg* GRRLIB_LoadTexture(const unsigned char* png, std::size_t size) {
         const std::uint8_t* p = &rgba[i * 4];
         tex->pixels[i] = std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
     }
+    if (drawing) runs_of(tex);
     return tex;
 }
 
@@ -160,13 +146,14 @@ void GRRLIB_CompoEnd(int x, int y, GRRLIB_texImg* tex) {
             bool inside = cx >= 0 && cy >= 0 && cx < GRRLIB_FRAME_W && cy < GRRLIB_FRAME_H;
             tex->pixels[std::size_t(j) * tex->w + i] = inside ? canvas[std::size_t(cy) * GRRLIB_FRAME_W + cx] : 0;
         }
-    forget_gpu_copy(tex);
+    forget_runs(tex);
+    if (drawing) runs_of(tex);
 }
 
 void GRRLIB_DrawImg(float x, float y, const GRRLIB_texImg* tex, float degrees, float scaleX,
                     float scaleY, std::uint32_t color) {
     if (!tex) return;
-    draw_textured(tex, SDL_Rect{0, 0, int(tex->w), int(tex->h)}, x, y, degrees, scaleX, scaleY, color);
+    draw_textured(tex, raster::Rect{0, 0, int(tex->w), int(tex->h)}, x, y, degrees, scaleX, scaleY, color);
 }
 
 void GRRLIB_DrawPart(float x, float y, float partx, float party, float partw, float parth,
@@ -177,8 +164,8 @@ void GRRLIB_DrawPart(float x, float y, float partx, float party, float partw, fl
         compose_part(int(x), int(y), int(partx), int(party), int(partw), int(parth), tex);
         return;
     }
-    draw_textured(tex, SDL_Rect{int(partx), int(party), int(partw), int(parth)}, x, y, degrees,
-                  scaleX, scaleY, color);
+    draw_textured(tex, raster::Rect{int(partx), int(party), int(partw), int(parth)}, x, y, degrees, scaleX,
+                  scaleY, color);
 }
 
 void GRRLIB_DrawTile(float x, float y, const GRRLIB_texImg* font, float zoom, std::uint32_t color,
@@ -186,8 +173,8 @@ void GRRLIB_DrawTile(float x, float y, const GRRLIB_texImg* font, float zoom, st
     if (!font || font->nbtilew == 0 || tile < 0) return;
     int tiles = int(font->nbtilew * (font->h / font->tileh));
     if (tile >= tiles) return;
-    SDL_Rect src{int(tile % font->nbtilew * font->tilew), int(tile / font->nbtilew * font->tileh),
-                 int(font->tilew), int(font->tileh)};
+    raster::Rect src{int(tile % font->nbtilew * font->tilew), int(tile / font->nbtilew * font->tileh),
+                     int(font->tilew), int(font->tileh)};
     // Zoom about the tile's top-left, as text is laid out from its first cell.
     float w = font->tilew * zoom, h = font->tileh * zoom;
     draw_textured(font, src, x + (w - font->tilew) / 2, y + (h - font->tileh) / 2, 0, zoom, zoom, color);
@@ -195,7 +182,7 @@ void GRRLIB_DrawTile(float x, float y, const GRRLIB_texImg* font, float zoom, st
 
 void GRRLIB_Printf(float x, float y, const GRRLIB_texImg* font, std::uint32_t color, float zoom,
                    const char* format, ...) {
-    if (!font || !renderer) return;
+    if (!font || !drawing) return;
     char text[1024];
     va_list args;
     va_start(args, format);
@@ -209,11 +196,10 @@ void GRRLIB_Printf(float x, float y, const GRRLIB_texImg* font, std::uint32_t co
 }
 
 void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t color, bool filled) {
-    if (!renderer) return;
-    set_draw_color(color);
+    if (!drawing) return;
     if (filled) {
-        SDL_FRect r{x, y, width, height};
-        SDL_RenderFillRectF(renderer, &r);
+        // Whole pixels from the corner; a size under one pixel still fills one.
+        raster::fill(frame, raster::Rect{int(x), int(y), std::max(int(width), 1), std::max(int(height), 1)}, color);
         return;
     }
     const float xy[] = {x, y, x + width, y, x + width, y + height, x, y + height, x, y};
@@ -221,43 +207,28 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
 }
 
 void GRRLIB_Line(float x1, float y1, float x2, float y2, std::uint32_t color) {
-    if (!renderer) return;
-    set_draw_color(color);
-    SDL_RenderDrawLineF(renderer, x1, y1, x2, y2);
+    const float xy[] = {x1, y1, x2, y2};
+    GRRLIB_LineStrip(xy, 2, color);
 }
 
 void GRRLIB_LineStrip(const float* xy, int points, std::uint32_t color) {
-    if (!renderer || points < 2) return;
-    set_draw_color(color);
-    std::vector<SDL_FPoint> pts(points);
-    for (int i = 0; i < points; ++i) pts[i] = {xy[2 * i], xy[2 * i + 1]};
-    SDL_RenderDrawLinesF(renderer, pts.data(), points);
+    if (!drawing || !xy) return;
+    raster::line_strip(frame, xy, points, color);
 }
 
 void GRRLIB_TriangleFan(const float* xy, int points, std::uint32_t color) {
-    if (!renderer || points < 3) return;
-    SDL_Color c{red(color), green(color), blue(color), alpha(color)};
-    std::vector<SDL_Vertex> vertices(points);
-    for (int i = 0; i < points; ++i) vertices[i] = {{xy[2 * i], xy[2 * i + 1]}, c, {0, 0}};
-    std::vector<int> indices;
-    indices.reserve(std::size_t(points - 2) * 3);
-    for (int i = 1; i + 1 < points; ++i) indices.insert(indices.end(), {0, i, i + 1});
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), points, indices.data(), int(indices.size()));
+    if (!drawing || !xy) return;
+    raster::fan(frame, xy, points, color);
 }
 
-const std::uint32_t* GRRLIB_FramePixels() {
-    if (!renderer) return nullptr;
-    SDL_RenderFlush(renderer);
-    return static_cast<const std::uint32_t*>(frame->pixels);
-}
+const std::uint32_t* GRRLIB_FramePixels() { return drawing ? frame_pixels : nullptr; }
 
 void GRRLIB_Render() {
-    if (!renderer) {
+    if (!drawing) {
         // The null backend still presents: the frame count and the hooks go on.
         if (platform_config().null) platform_show_frame(nullptr);
         return;
     }
-    platform_show_frame(GRRLIB_FramePixels());
-    set_draw_color(0x000000FF);
-    SDL_RenderClear(renderer);
+    platform_show_frame(frame_pixels);
+    clear_frame();
 }

@@ -1,11 +1,15 @@
 // The 2D graphics kit the game draws with: textures decoded from PNG bytes,
 // tile-set fonts, cut-outs, sprites, primitives and frame presentation.
-// Our own stand-in, built on SDL's software renderer so that every backend
-// draws exactly the same pixels.
+// Our own stand-in, drawing with our own rasteriser (raster.h) into one
+// frame in memory, so that every backend shows exactly the same pixels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+namespace raster {
+struct RunTable;
+}
 
 // A texture: RGBA pixels packed 0xRRGGBBAA, kept in memory for cut-outs.
 struct GRRLIB_texImg {
@@ -13,7 +17,9 @@ struct GRRLIB_texImg {
     std::uint32_t* pixels = nullptr;
     // Tile-set layout, set by GRRLIB_InitTileSet.
     unsigned tilew = 0, tileh = 0, tilestart = 0, nbtilew = 0;
-    void* gpu = nullptr;  // the renderer's copy, made on first draw
+    // The texels sorted into runs for drawing: made when the texture is
+    // loaded or cut, or on the first draw of one filled by hand.
+    raster::RunTable* gpu = nullptr;
 };
 
 struct GRRLIB_Settings_t {

@@ -1,0 +1,397 @@
+// The rasteriser. Its arithmetic is the frame's contract: a sprite's
+// partly transparent texels blend as (s * a >> 8) + (d * (255 - a) >> 8)
+// per channel, modulated texels and translucent fills divide by 255, a
+// line's ends are rounded to whole pixels and it is clipped to the picture
+// before it is stepped, so that the frames drawn before this rasteriser
+// existed come out again bit for bit. Fans are the exception: they are
+// filled from the very pixels their outline steps through, so a disc's fill
+// and its rim always meet.
+#include "raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace raster {
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+std::uint32_t channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+Rect intersect(Rect a, Rect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// A translucent colour over a pixel: the colour premultiplied once, the
+// pixel scaled by what the colour leaves of it.
+struct Translucent {
+    std::uint32_t r, g, b, a, keep;
+    explicit Translucent(std::uint32_t c)
+        : r(channel(c, 24) * channel(c, 0) / 255), g(channel(c, 16) * channel(c, 0) / 255),
+          b(channel(c, 8) * channel(c, 0) / 255), a(channel(c, 0)), keep(255 - channel(c, 0)) {}
+    std::uint32_t over(std::uint32_t d) const {
+        return (keep * channel(d, 24) / 255 + r) << 24 | (keep * channel(d, 16) / 255 + g) << 16 |
+               (keep * channel(d, 8) / 255 + b) << 8 | (keep * channel(d, 0) / 255 + a);
+    }
+};
+
+void plot(Surface& s, int x, int y, std::uint32_t color) {
+    if (!inside(s.clip, x, y)) return;
+    std::uint32_t& d = s.pixels[std::size_t(y) * s.width + x];
+    d = channel(color, 0) == 255 ? color : Translucent(color).over(d);
+}
+
+void span(Surface& s, int y, int x0, int x1, std::uint32_t color) {
+    if (y < s.clip.y || y >= s.clip.y + s.clip.h) return;
+    x0 = std::max(x0, s.clip.x);
+    x1 = std::min(x1, s.clip.x + s.clip.w);
+    if (x1 <= x0) return;
+    std::uint32_t* row = s.pixels + std::size_t(y) * s.width;
+    if (channel(color, 0) == 255) {
+        std::fill(row + x0, row + x1, color);
+        return;
+    }
+    const Translucent t(color);
+    for (int x = x0; x < x1; ++x) row[x] = t.over(row[x]);
+}
+
+int to_pixel(float v) { return int(v); }
+
+// Cuts a line to the rectangle (Cohen-Sutherland on whole pixels); false
+// when nothing of it is left.
+enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
+int outcode(const Rect& r, int x, int y) {
+    int code = 0;
+    if (y < r.y) code |= kTop;
+    else if (y >= r.y + r.h) code |= kBottom;
+    if (x < r.x) code |= kLeft;
+    else if (x >= r.x + r.w) code |= kRight;
+    return code;
+}
+
+void cut_end(const Rect& r, int code, int& x, int& y, int x1, int y1, int x2, int y2) {
+    const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+    if (code & kTop) {
+        y = r.y;
+        x = x1 + ((x2 - x1) * (y - y1)) / (y2 - y1);
+    } else if (code & kBottom) {
+        y = bottom;
+        x = x1 + ((x2 - x1) * (y - y1)) / (y2 - y1);
+    } else if (code & kLeft) {
+        x = r.x;
+        y = y1 + ((y2 - y1) * (x - x1)) / (x2 - x1);
+    } else {
+        x = right;
+        y = y1 + ((y2 - y1) * (x - x1)) / (x2 - x1);
+    }
+}
+
+bool clip_line(const Rect& r, int& x1, int& y1, int& x2, int& y2) {
+    if (r.w <= 0 || r.h <= 0) return false;
+    const int left = r.x, top = r.y, right = r.x + r.w - 1, bottom = r.y + r.h - 1;
+    auto in = [&](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    if (in(x1, y1) && in(x2, y2)) return true;
+    if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < top && y2 < top) ||
+        (y1 > bottom && y2 > bottom))
+        return false;
+    if (y1 == y2 || x1 == x2) {
+        x1 = std::clamp(x1, left, right), x2 = std::clamp(x2, left, right);
+        y1 = std::clamp(y1, top, bottom), y2 = std::clamp(y2, top, bottom);
+        return true;
+    }
+    int code1 = outcode(r, x1, y1), code2 = outcode(r, x2, y2);
+    while (code1 || code2) {
+        if (code1 & code2) return false;
+        int x = 0, y = 0;
+        if (code1) {
+            cut_end(r, code1, x, y, x1, y1, x2, y2);
+            x1 = x, y1 = y;
+            code1 = outcode(r, x, y);
+        } else {
+            cut_end(r, code2, x, y, x1, y1, x2, y2);
+            x2 = x, y2 = y;
+            code2 = outcode(r, x, y);
+        }
+    }
+    return true;
+}
+
+// Steps from (x1, y1) to (x2, y2), one pixel per step along the longer axis.
+template <typename Visit>
+void bresenham(int x1, int y1, int x2, int y2, bool last, Visit visit) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool wide = dx >= dy;
+    const int major = wide ? dx : dy, minor = wide ? dy : dx;
+    const int sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
+    int d = 2 * minor - major;
+    int x = x1, y = y1;
+    const int pixels = major + (last ? 1 : 0);
+    for (int i = 0; i < pixels; ++i) {
+        visit(x, y);
+        if (d < 0) {
+            d += 2 * minor;
+            if (wide) x += sx;
+            else y += sy;
+        } else {
+            d += 2 * (minor - major);
+            x += sx;
+            y += sy;
+        }
+    }
+}
+
+// The fill of a fan: per row, the first and last pixel its border steps through.
+struct Spans {
+    int lo[kMaxHeight], hi[kMaxHeight];
+    int top = kMaxHeight, bottom = -1;
+
+    Spans() { reset(0, kMaxHeight - 1); }
+    void reset(int from, int to) {
+        for (int y = from; y <= to; ++y) lo[y] = 0x7FFFFFFF, hi[y] = -0x7FFFFFFF;
+        top = kMaxHeight, bottom = -1;
+    }
+    void edge(int height, int x1, int y1, int x2, int y2) {
+        bresenham(x1, y1, x2, y2, true, [&](int x, int y) {
+            if (y < 0 || y >= height) return;
+            lo[y] = std::min(lo[y], x);
+            hi[y] = std::max(hi[y], x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        });
+    }
+    // Fills the rows met and leaves the table empty again.
+    void draw(Surface& s, std::uint32_t color) {
+        for (int y = top; y <= bottom; ++y)
+            if (lo[y] <= hi[y]) span(s, y, lo[y], hi[y] + 1, color);
+        reset(top, bottom);
+    }
+};
+Spans spans;
+
+bool convex(const float* xy, int points) {
+    int sign = 0;
+    for (int i = 0; i < points; ++i) {
+        const float* a = xy + 2 * i;
+        const float* b = xy + 2 * ((i + 1) % points);
+        const float* c = xy + 2 * ((i + 2) % points);
+        const float cross = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+        const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        if (turn == 0) continue;
+        if (sign != 0 && turn != sign) return false;
+        sign = turn;
+    }
+    return true;
+}
+
+// Fills the polygon through the points from the pixels its border steps through.
+void fill_outline(Surface& s, const float* xy, int points, std::uint32_t color) {
+    for (int i = 0; i < points; ++i) {
+        const float* a = xy + 2 * i;
+        const float* b = xy + 2 * ((i + 1) % points);
+        spans.edge(s.height, to_pixel(a[0]), to_pixel(a[1]), to_pixel(b[0]), to_pixel(b[1]));
+    }
+    spans.draw(s, color);
+}
+
+// Texel over pixel, unmodulated (opaque texels are copied as they are).
+std::uint32_t over(std::uint32_t t, std::uint32_t d) {
+    const std::uint32_t a = channel(t, 0), keep = 255 - a;
+    return ((channel(t, 24) * a >> 8) + (channel(d, 24) * keep >> 8)) << 24 |
+           ((channel(t, 16) * a >> 8) + (channel(d, 16) * keep >> 8)) << 16 |
+           ((channel(t, 8) * a >> 8) + (channel(d, 8) * keep >> 8)) << 8 |
+           ((a * 255 >> 8) + (channel(d, 0) * keep >> 8));
+}
+
+// Texel multiplied by a colour, then over the pixel.
+std::uint32_t over_modulated(std::uint32_t t, std::uint32_t d, std::uint32_t m) {
+    std::uint32_t a = channel(t, 0);
+    if (channel(m, 0) != 255) a = a * channel(m, 0) / 255;
+    std::uint32_t out = 0;
+    for (int shift = 24; shift >= 8; shift -= 8) {
+        std::uint32_t c = channel(t, shift);
+        if ((m | 0xFF) != kWhite) c = c * channel(m, shift) / 255;
+        if (a < 255) c = c * a / 255;
+        out |= (c + (255 - a) * channel(d, shift) / 255) << shift;
+    }
+    return out | (a + (255 - a) * channel(d, 0) / 255);
+}
+
+// The runs of one texture row that fall in columns [from, to).
+std::pair<const Run*, const Run*> runs_in(const RunTable& tex, int row, int from) {
+    const Run* first = tex.runs + tex.row_first[row];
+    const Run* end = tex.runs + tex.row_first[row + 1];
+    first = std::partition_point(first, end, [from](const Run& r) { return r.start + r.length <= from; });
+    return {first, end};
+}
+
+template <bool kFlip>
+void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to, int origin,
+              std::uint32_t color) {
+    // out[origin +- column] receives texel column.
+    const std::uint32_t* texels = tex.pixels + std::size_t(row) * tex.width;
+    auto [run, end] = runs_in(tex, row, from);
+    for (; run != end && run->start < to; ++run) {
+        const int a = std::max(run->start, from), b = std::min(run->start + run->length, to);
+        std::uint32_t* d = kFlip ? out + (origin - a) : out + (origin + a);
+        const std::uint32_t* t = texels + a;
+        const int n = b - a;
+        constexpr int step = kFlip ? -1 : 1;
+        if (color != kWhite) {
+            for (int k = 0; k < n; ++k) d[k * step] = over_modulated(t[k], d[k * step], color);
+        } else if (!run->partial) {
+            if (kFlip) std::reverse_copy(t, t + n, d - (n - 1));
+            else std::copy(t, t + n, d);
+        } else {
+            for (int k = 0; k < n; ++k) d[k * step] = over(t[k], d[k * step]);
+        }
+    }
+}
+
+}  // namespace
+
+Surface make_surface(std::uint32_t* pixels, int width, int height) {
+    if (height > kMaxHeight) {
+        std::fprintf(stderr, "raster: a picture %d rows high is cut to the %d rows a fan can fill\n", height,
+                     kMaxHeight);
+        height = kMaxHeight;
+    }
+    return Surface{pixels, width, height, Rect{0, 0, width, height}};
+}
+
+void set_clip(Surface& s, Rect r) { s.clip = intersect(r, Rect{0, 0, s.width, s.height}); }
+
+void fill(Surface& s, Rect r, std::uint32_t color) {
+    const Rect c = intersect(r, s.clip);
+    for (int y = c.y; y < c.y + c.h; ++y) span(s, y, c.x, c.x + c.w, color);
+}
+
+void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool last) {
+    const int end_x = x2, end_y = y2;
+    if (!clip_line(s.clip, x1, y1, x2, y2)) return;
+    // An end cut off at the edge is not the next segment's start: draw it.
+    last = last || x2 != end_x || y2 != end_y;
+    bresenham(x1, y1, x2, y2, last, [&](int x, int y) { plot(s, x, y, color); });
+}
+
+void line_strip(Surface& s, const float* xy, int points, std::uint32_t color) {
+    if (points < 2) return;
+    // A closed strip ends where it began: that pixel is drawn once.
+    const int n = 2 * (points - 1);
+    const bool closed = to_pixel(xy[n]) == to_pixel(xy[0]) && to_pixel(xy[n + 1]) == to_pixel(xy[1]);
+    for (int i = 0; i + 1 < points; ++i)
+        line(s, to_pixel(xy[2 * i]), to_pixel(xy[2 * i + 1]), to_pixel(xy[2 * i + 2]), to_pixel(xy[2 * i + 3]),
+             color, i + 2 == points && !closed);
+}
+
+void fan(Surface& s, const float* xy, int points, std::uint32_t color) {
+    if (points < 3) return;
+    // Convex (every disc): the triangles around the first point cover
+    // exactly what the border bounds.
+    if (convex(xy, points)) {
+        fill_outline(s, xy, points, color);
+        return;
+    }
+    for (int i = 1; i + 1 < points; ++i) {
+        const float triangle[6] = {xy[0], xy[1], xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]};
+        fill_outline(s, triangle, 3, color);
+    }
+}
+
+RunTable* build_runs(const std::uint32_t* pixels, int width, int height) {
+    auto kind = [&](int x, int y) {
+        const std::uint32_t a = pixels[std::size_t(y) * width + x] & 0xFF;
+        return a == 0 ? 0 : a == 255 ? 1 : 2;
+    };
+    std::size_t count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (kind(x, y) != 0 && (x == 0 || kind(x - 1, y) != kind(x, y))) ++count;
+    const std::size_t rows_bytes = sizeof(std::int32_t) * (std::size_t(height) + 1);
+    const std::size_t runs_at = (sizeof(RunTable) + rows_bytes + alignof(Run) - 1) / alignof(Run) * alignof(Run);
+    char* block = static_cast<char*>(::operator new(runs_at + sizeof(Run) * count));
+    auto* table = new (block) RunTable;
+    auto* row_first = reinterpret_cast<std::int32_t*>(block + sizeof(RunTable));
+    auto* runs = reinterpret_cast<Run*>(block + runs_at);
+    std::size_t n = 0;
+    for (int y = 0; y < height; ++y) {
+        row_first[y] = std::int32_t(n);
+        for (int x = 0; x < width;) {
+            const int k = kind(x, y);
+            int end = x + 1;
+            while (end < width && kind(end, y) == k) ++end;
+            if (k != 0) runs[n++] = Run{x, end - x, k == 2};
+            x = end;
+        }
+    }
+    row_first[height] = std::int32_t(n);
+    *table = RunTable{pixels, width, height, row_first, runs};
+    return table;
+}
+
+void free_runs(RunTable* table) {
+    if (!table) return;
+    table->~RunTable();
+    ::operator delete(static_cast<void*>(table));
+}
+
+void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, bool flip_y,
+          std::uint32_t color) {
+    // A source rectangle reaching past the texture keeps its texels where they are.
+    const Rect inner = intersect(src, Rect{0, 0, tex.width, tex.height});
+    if (inner.w <= 0 || inner.h <= 0) return;
+    x += flip_x ? (src.x + src.w) - (inner.x + inner.w) : inner.x - src.x;
+    y += flip_y ? (src.y + src.h) - (inner.y + inner.h) : inner.y - src.y;
+    src = inner;
+    const Rect dst = intersect(Rect{x, y, src.w, src.h}, s.clip);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    // Texel columns [from, to) land in the clipped rows.
+    const int from = flip_x ? src.x + (x + src.w) - (dst.x + dst.w) : src.x + dst.x - x;
+    const int to = from + dst.w;
+    for (int row = dst.y; row < dst.y + dst.h; ++row) {
+        const int j = row - y;
+        const int texel_row = src.y + (flip_y ? src.h - 1 - j : j);
+        std::uint32_t* out = s.pixels + std::size_t(row) * s.width;
+        if (flip_x) blit_row<true>(out, tex, texel_row, from, to, x + src.x + src.w - 1, color);
+        else blit_row<false>(out, tex, texel_row, from, to, x - src.x, color);
+    }
+}
+
+void blit_transformed(Surface& s, const RunTable& tex, Rect src, float x, float y, float w, float h,
+                      float degrees, bool flip_x, bool flip_y, std::uint32_t color) {
+    src = intersect(src, Rect{0, 0, tex.width, tex.height});
+    if (src.w <= 0 || src.h <= 0 || !(w > 0) || !(h > 0)) return;
+    const double turn = double(degrees) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(turn), sn = std::sin(turn);
+    const double cx = x + w / 2.0, cy = y + h / 2.0;
+    // The turned box's bounds in the picture.
+    const double half_w = (std::fabs(c) * w + std::fabs(sn) * h) / 2, half_h = (std::fabs(sn) * w + std::fabs(c) * h) / 2;
+    const Rect bounds{int(std::floor(cx - half_w)), int(std::floor(cy - half_h)), int(std::ceil(2 * half_w)) + 2,
+                      int(std::ceil(2 * half_h)) + 2};
+    const Rect dst = intersect(bounds, s.clip);
+    for (int py = dst.y; py < dst.y + dst.h; ++py) {
+        std::uint32_t* out = s.pixels + std::size_t(py) * s.width;
+        for (int px = dst.x; px < dst.x + dst.w; ++px) {
+            const double ox = px + 0.5 - cx, oy = py + 0.5 - cy;
+            const double u = (ox * c + oy * sn + w / 2.0) / w, v = (-ox * sn + oy * c + h / 2.0) / h;
+            if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+            int tx = int(u * src.w), ty = int(v * src.h);
+            if (flip_x) tx = src.w - 1 - tx;
+            if (flip_y) ty = src.h - 1 - ty;
+            const std::uint32_t t = tex.pixels[std::size_t(src.y + ty) * tex.width + src.x + tx];
+            std::uint32_t& d = out[px];
+            if (color != kWhite) d = over_modulated(t, d, color);
+            else if ((t & 0xFF) == 255) d = t;
+            else if ((t & 0xFF) != 0) d = over(t, d);
+        }
+    }
+}
+
+}  // namespace raster

@@ -1,0 +1,65 @@
+// Our own rasteriser: fills, lines, fans and sprite blits straight into a
+// 32-bit picture in memory, pixels packed 0xRRGGBBAA. Nothing here knows a
+// window or a library; no call allocates except building a run table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace raster {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A picture to draw into; `clip` always lies inside it.
+struct Surface {
+    std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    Rect clip;
+};
+
+// Fans keep one span per row in a fixed table: taller pictures are refused.
+constexpr int kMaxHeight = 2048;
+
+// A width x height picture over `pixels`, clipped to the whole of it.
+Surface make_surface(std::uint32_t* pixels, int width, int height);
+// Clips to r within the picture; an empty r (w or h <= 0) clips everything away.
+void set_clip(Surface& s, Rect r);
+
+// Colours with alpha 255 are stored; others blend source over destination.
+void fill(Surface& s, Rect r, std::uint32_t color);
+// One pixel wide from (x1, y1) to (x2, y2); the end pixel only if `last`.
+void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool last);
+// Through the points (x, y pairs), each segment's end pixel left to the next.
+void line_strip(Surface& s, const float* xy, int points, std::uint32_t color);
+// A fan of triangles around the first point, filled up to exactly the
+// pixels line_strip draws along its border.
+void fan(Surface& s, const float* xy, int points, std::uint32_t color);
+
+// The texels of each row of a texture sorted into runs once: transparent
+// ones are skipped, opaque ones copied, only the partly transparent blended.
+struct Run {
+    std::int32_t start, length;
+    bool partial;
+};
+struct RunTable {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    const std::int32_t* row_first = nullptr; // height + 1 indices into runs
+    const Run* runs = nullptr;
+};
+// Allocates the table (one block, release with free_runs).
+RunTable* build_runs(const std::uint32_t* pixels, int width, int height);
+void free_runs(RunTable* table);
+
+// The source rectangle src of the texture with its top-left at (x, y),
+// mirrored in place as asked; color multiplies the texels (white: as they are).
+void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, bool flip_y,
+          std::uint32_t color);
+// The source rectangle scaled and turned about the centre of the w x h box at
+// (x, y), sampled nearest-neighbour; scales may be negative (mirrored).
+void blit_transformed(Surface& s, const RunTable& tex, Rect src, float x, float y, float w, float h,
+                      float degrees, bool flip_x, bool flip_y, std::uint32_t color);
+
+}  // namespace raster
