@@ -25,9 +25,11 @@ add_custom_command(OUTPUT ${icon_files}
   VERBATIM)
 
 # The screenshot: a frame of the game itself, headless, so it is the same on every build.
+# The game keeps its start-up textures to the end by design, which a leak
+# checker in a sanitizer build would call a fault.
 set(screenshot ${staged}/stage-1-1.png)
 add_custom_command(OUTPUT ${screenshot}
-  COMMAND pratfall --headless --stage 1-1-0 --input ${packaging}/screenshot.txt --updates 30 --shot 60:${screenshot}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:pratfall> --headless --stage 1-1-0 --input ${packaging}/screenshot.txt --updates 30 --shot 60:${screenshot}
   DEPENDS pratfall ${packaging}/screenshot.txt
   COMMENT "Taking the store screenshot"
   VERBATIM)
