@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -91,6 +92,9 @@ TEST_F(RenderMap, EveryViewOfABuiltSectionIsAWindowOfItsMap) {
         ASSERT_EQ(map.height, kMapViewHeight);
         ASSERT_GE(map.width, kMapViewWidth);
         EXPECT_EQ(render_section_map(s.world, s.stage, s.section, false).pixels, map.pixels) << "not repeatable";
+        EXPECT_EQ(render_section_map(s.world, s.stage, s.section, true).pixels,
+                  render_section_map(s.world, s.stage, s.section, true).pixels)
+            << "markers not repeatable";
         const int last = map.width - kMapViewWidth;
         for (int column : {0, std::min(last, kMapViewWidth - 1), std::min(last, kMapViewWidth + 1), last / 2 + 7, last}) {
             harness::reset();
@@ -397,6 +401,20 @@ TEST(RenderMapCommandLine, AFailedWriteEndsWithStatus1) {
     const program_run::Result r = pratfall("--render-map 1-1-0:/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+}
+
+// A stage file is drawn as read when the program starts: a block added far
+// right in a copy of a section widens the map to that column.
+TEST(RenderMapCommandLine, AStageFileIsDrawnAsReadAtRunTime) {
+    constexpr int kColumn = 300;
+    std::ofstream(scratch_dir() / "wide.txt", std::ios::binary)
+        << "section 1-1-0\n"
+        << slurp(PRATFALL_SOURCE_DIR "/data/stages/1-1-0.txt") << "row 0  " << kColumn << ":1\n";
+    ASSERT_EQ(pratfall("--stage-file wide.txt --render-map wide.png").status, 0);
+    const std::string png = slurp(scratch_dir() / "wide.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png_dimension(png, 16), 29 * kColumn + 30);
+    EXPECT_EQ(png_dimension(png, 20), kMapViewHeight);
 }
 
 // The picture is the section's whole map, the same bytes on every run.

@@ -153,7 +153,10 @@ void draw_spawners(const Window& w) {
 
 void draw_limits(const MapMarkers& m, const Window& w, int floor) {
     w.line(m.scroll_end, 0, m.scroll_end, floor, kScroll);
-    w.label(m.scroll_end + 2, 2, "scroll limit");
+    const std::string name = "scroll limit";
+    const int name_w = kGlyphW * int(name.size()) + 2;
+    // Right of the line, unless the map ends there.
+    w.label(m.scroll_end + 2 + name_w <= m.map_width ? m.scroll_end + 2 : m.scroll_end - 2 - name_w, 2, name);
     w.dashes(0, m.fall_line, m.map_width, true, kFall);
     for (int x = 4; x < m.map_width; x += 2 * kViewW) w.label(x, m.fall_line + 2, "fall death");
 }
@@ -206,18 +209,29 @@ constexpr int kLegendLines = 12;
 
 }  // namespace
 
+namespace {
+// Two ways in at one place share one box: "start/entrance".
+void add_start(MapMarkers& m, const char* name, int x_units, int y_units) {
+    const int x = pixels_of(x_units), y = pixels_of(y_units);
+    for (MapStart& s : m.starts)
+        if (s.x == x && s.y == y) {
+            s.name += std::string("/") + name;
+            return;
+        }
+    m.starts.push_back({name, x, y});
+}
+}  // namespace
+
 MapMarkers collect_map_markers(const SectionData* section) {
     MapMarkers m;
     m.hero_w = pixels_of(mnobia);
     m.hero_h = pixels_of(mnobib);
-    m.starts.push_back({"start", pixels_of(ma + fx), pixels_of(mb + fy)});
-    if (section && section->header.entrance)
-        m.starts.push_back({"entrance", pixels_of(section->header.entrance->x), pixels_of(section->header.entrance->y)});
-    if (section && section->header.drop_in)
-        m.starts.push_back({"drop-in", pixels_of(section->header.drop_in->x), pixels_of(section->header.drop_in->y)});
+    add_start(m, "start", ma + fx, mb + fy);
+    if (section && section->header.entrance) add_start(m, "entrance", section->header.entrance->x, section->header.entrance->y);
+    if (section && section->header.drop_in) add_start(m, "drop-in", section->header.drop_in->x, section->header.drop_in->y);
     // A restart puts the hero where the flag stood, mid-view.
     for (int i = 0; i < T_TRAP; ++i)
-        if (stype[i] == 500 && sa[i] >= 0) m.starts.push_back({"restart", pixels_of(sa[i]), pixels_of(sb[i])});
+        if (stype[i] == 500 && sa[i] >= 0) add_start(m, "restart", sa[i], sb[i]);
     m.scroll_end = pixels_of(std::max(0, scrollx)) + pixels_of(fxmax);
     m.fall_line = stagecolor == kCastleColour ? kCastleFallLine : kFallLine;
     return m;
