@@ -323,9 +323,10 @@ TEST_F(Program, AKeyBoundInThePlayersFileTakesEffectInTheWindow) {
         fs::remove(dir / "rec.txt");
         const std::string script = "cd " + dir.string() + " && XDG_CONFIG_HOME=" + config.string() +
                                    " " PRATFALL_BINARY_DIR "/pratfall --mute --stage 1-1-0 --updates 90 --record rec.txt " +
-                                   c.args + " & id=$(xdotool search --sync --onlyvisible --name .); "
+                                   c.args + " & id=$(xdotool search --sync --onlyvisible --name . | head -1); "
                                    "xdotool keydown --window \"$id\" x; wait $!";
-        const std::string display = std::to_string(200 + (::getpid() + 7) % 5000);
+        // A display of its own for each run: a server just ended may hold its number a while.
+        const std::string display = std::to_string(5300 + ::getpid() % 2000 * 2 + (&c - cases));
         const int raw = std::system(("timeout 120 xvfb-run -n " + display + " -s '-screen 0 1280x1024x24' sh -c '" +
                                      script + "' >/dev/null 2>&1")
                                         .c_str());
