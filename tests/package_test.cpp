@@ -137,7 +137,7 @@ TEST_F(Installed, MenuEntryAndMetadataNameTheInstalledFiles) {
     const std::string desktop = read_text(at("usr/share/applications/" + app_id + ".desktop"));
     const std::string metainfo = read_text(at("usr/share/metainfo/" + app_id + ".metainfo.xml"));
     const std::string binary = find(desktop, R"(\nExec=([^ \n]+))");
-    EXPECT_TRUE(fs::exists(at("usr/bin/" + binary))) << "Exec=" << binary;
+    EXPECT_TRUE(!binary.empty() && fs::is_regular_file(at("usr/bin/" + binary))) << "Exec=" << binary;
     const std::string icon = find(desktop, R"(\nIcon=([^\n]+))");
     for (int size : icon_sizes)
         EXPECT_TRUE(fs::exists(at(icon_path(size)).parent_path() / (icon + ".png"))) << "Icon=" << icon << " at " << size;
