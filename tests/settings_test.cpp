@@ -62,6 +62,8 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"[window]\nscale = 0016\n", [](Settings& s) { s.scale = 16; }, ""},
         {"[window]\nscale = 17\n", none, "f.ini:2: '17' is out of range: scale is 0 to 16"},
         {"[window]\nscale = 99999999999999999999999\n", none, "f.ini:2: '99999999999999999999999' is out of range"},
+        {"[window]\nscale = " + std::string(10'000'000, '9') + "\n", none,
+         "f.ini:2: '" + std::string(40, '9') + "...' is out of range"},
         {"[window]\nscale = -1\n", none, "f.ini:2: '-1' is not a whole number from 0 to 16"},
         {"[window]\nscale =\n", none, "f.ini:2: '' is not a whole number"},
         {"[window]\nscale 3\n", none, "f.ini:2: expected 'name = value', not 'scale 3'"},
@@ -277,6 +279,7 @@ TEST_F(Program, WriteConfigWritesTheXdgFileOnceAndKeepsItAfterwards) {
 TEST_F(Program, WhoReadsTheSettingsFile) {
     write_file(ini, "[window]\nscale = 3\nscale = big\n");
     write_file(dir / "named.ini", "[sound]\nmusic_volume = loud\n");
+    write_file(dir / "huge.ini", "[window]\n" + std::string(2 << 20, '#') + "\n");
     const std::string bad_default = ini.string() + ":3: 'big' is not a whole number";
     const std::string bad_named = "named.ini:2: 'loud' is not a whole number";
     struct Case {
@@ -291,6 +294,7 @@ TEST_F(Program, WhoReadsTheSettingsFile) {
         {"--headless --updates 1", 0, "", bad_default},      // replays never see the player's file
         {"--headless --updates 1 --config named.ini", 0, bad_named, bad_default},
         {"--headless --updates 1 --config missing.ini", 2, "missing.ini", ""},
+        {"--headless --updates 1 --config huge.ini", 2, "huge.ini: larger than 1 MiB, so no settings file", ""},
         {"--headless --updates 1 --config .", 2, "cannot read the settings file .: it is a folder", ""},
         {"--headless --updates 1 --no-config --config named.ini", 2, "--no-config", ""},
     };
