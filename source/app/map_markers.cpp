@@ -27,6 +27,8 @@ constexpr Colour kScroll = 0xFF2828FF;
 constexpr Colour kFall = 0xFFDC00FF;
 constexpr Colour kBelowView = 0x282838FF;
 constexpr Colour kLegendBack = 0x141414FF;
+constexpr Colour kGhost = 0xFFFFFF80; // half seen: not there until play brings it
+constexpr int kSpriteRows = 161, kEnemyFamily = 3;
 
 constexpr int kAreaX = 80, kAreaY = 30, kViewW = 480, kViewH = 420;
 constexpr int kGlyphW = 8, kGlyphH = 16;
@@ -91,6 +93,9 @@ public:
         }
         GRRLIB_LineStrip(xy, kPoints + 1, c);
     }
+    void picture(int x, int y, const GRRLIB_texImg* p, Colour c) const {
+        if (p && sees(x, y, int(p->w), int(p->h))) GRRLIB_DrawImg(fx(x), fy(y), p, 0, 1, 1, c);
+    }
     void text(int x, int y, const std::string& t, Colour c) const {
         if (sees(x, y, kGlyphW * int(t.size()), kGlyphH)) GRRLIB_Printf(fx(x), fy(y), tex_font, c, 1, "%s", t.c_str());
     }
@@ -145,9 +150,10 @@ void draw_spawners(const Window& w) {
     for (int i = 0; i < T_SPAWN; ++i) {
         if (ba[i] < 0) continue;
         const int x = pixels_of(ba[i]), y = pixels_of(bb[i]);
+        w.picture(x, y, btype[i] >= 0 && btype[i] < kSpriteRows ? grap[btype[i]][kEnemyFamily] : nullptr, kGhost);
         w.outline(x, y, pixels_of(enemy_hitbox_width(btype[i])), pixels_of(enemy_hitbox_height(btype[i])), kSpawn);
         if (is_fire_bar(btype[i])) w.circle(x, y, kChainLink * std::max(0, bxtype[i] % 100) + kChainBall, kReach);
-        w.label(x, y, slot_label('S', i, btype[i], bxtype[i]));
+        w.label(x, y - kGlyphH, slot_label('S', i, btype[i], bxtype[i])); // above, clear of its enemy
     }
 }
 
@@ -194,7 +200,7 @@ void draw_legend(const Window& w, int top) {
     w.circle(kLegendMargin + 8, row(line) + 8, 7, kReach);
     legend_line(w, top, line++, "fire bar reach: its outermost ball");
     w.outline(kLegendMargin, row(line), 24, kGlyphH, kSpawn);
-    legend_line(w, top, line++, "spawner: the box of the enemy it brings");
+    legend_line(w, top, line++, "spawner: its enemy, faint, in the enemy's box");
     w.outline(kLegendMargin, row(line), 12, kGlyphH, kStart);
     legend_line(w, top, line++, "hero: start, entrance, drop-in, flag restart");
     w.line(kLegendMargin + 6, row(line), kLegendMargin + 6, row(line) + kGlyphH, kScroll);
