@@ -250,15 +250,39 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// An object of any kind the reader takes, where the hero meets it at once:
+// in a slot the map does not fill, within the first screen, sized and
+// moving as the ranges allow.
+std::string placement_near_the_start(std::mt19937& rng) {
+    auto within = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto kind = [&] { return std::to_string(within(0, 3) == 0 ? within(0, 9999) : within(0, 320)); };
+    auto size = [&] { return std::to_string(within(0, 3) == 0 ? within(-1000000, 1000000) : within(0, 20000)); };
+    auto x = [&] { return std::to_string(within(0, 48000)); };
+    auto y = [&] { return std::to_string(within(-6000, 40000)); };
+    switch (within(0, 4)) {
+    case 0: return "block 640 ta=" + x() + " tb=" + y() + " ttype=" + kind() + " txtype=" + kind();
+    case 1:
+        return "trap 30 sa=" + x() + " sb=" + y() + " sc=" + size() + " sd=" + size() + " stype=" + kind() +
+               " sxtype=" + kind() + " sgtype=" + kind();
+    case 2:
+        return "lift 20 sra=" + x() + " srb=" + y() + " src=" + size() + " sre=" + size() + " srtype=" + kind() +
+               " sracttype=" + kind() + " srsp=" + kind();
+    case 3: return "spawner 80 ba=" + x() + " bb=" + y() + " btype=" + kind() + " bxtype=" + kind();
+    default: return "scenery 40 na=" + x() + " nb=" + y() + " ntype=" + kind();
+    }
+}
+
 // Edits as a designer's slip makes them, by the line: a number swapped for
-// an edge, a line lost or doubled or moved, a byte gone astray.
+// an edge, a line lost or doubled or moved, a byte gone astray; or an odd
+// object put in the hero's way.
 std::string mutate(const std::string& text, std::mt19937& rng) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     std::vector<std::string> lines = lines_of(text);
     const int rounds = 1 + int(pick(4));
     for (int r = 0; r < rounds; ++r) {
         std::string& line = lines[pick(lines.size())];
-        switch (pick(5)) {
+        switch (pick(6)) {
+        case 5: lines.push_back(placement_near_the_start(rng)); break;
         case 0: { // a number of the line to an edge
             std::vector<std::size_t> starts;
             for (std::size_t i = 0; i < line.size(); ++i)
@@ -335,12 +359,14 @@ TEST(StageFileFuzz, EveryFileIsRefusedByItsLinesOrBuildsAndPlays) {
         harness::play_section(entry->world, entry->stage, entry->sections[0]);
         harness::feed(restless_input(kUpdatesPerBuild * 4));
         harness::updates(kUpdatesPerBuild);
+        // A full table's counter may stand at its size; the block counter,
+        // used as it stands, never does.
         for (int counter : {tco, vek, srco, bco, nco}) ASSERT_GE(counter, 0);
         ASSERT_LT(tco, T_BLOCK);
-        ASSERT_LT(vek, T_TRAP);
+        ASSERT_LE(vek, T_TRAP);
         ASSERT_LE(srco, T_LIFT);
-        ASSERT_LT(bco, T_SPAWN);
-        ASSERT_LT(nco, T_SCENERY);
+        ASSERT_LE(bco, T_SPAWN);
+        ASSERT_LE(nco, T_SCENERY);
     }
     drop_stand_in_section();
     // Both outcomes were reached often: the fuzzing did not just bounce off.

@@ -69,14 +69,14 @@ TEST(StageFiles, ReadsTheHeader) {
                                             "drop-in 4500 -3000\n"
                                             "colour 5\n"
                                             "music 150  # the last sound\n"
-                                            "counters nco=41 bco=81 srco=21 vek=31 tco=641\n");
+                                            "counters nco=41 bco=81 srco=21 vek=31 tco=640\n");
     ASSERT_TRUE(full.ok()) << describe_parse_error("fixture", full);
     const SectionHeader& h = full.data.header;
     const int actual[] = {h.scroll_limit, h.start->x,  h.start->y,  h.entrance->x,
                           h.entrance->y,  h.drop_in->x, h.drop_in->y, *h.colour,
                           *h.music,       h.tco,        h.vek,       *h.srco,
                           h.bco,          h.nco};
-    const int expected[] = {2900000, 0, -48000, 19500, 33000, 4500, -3000, 5, 150, 641, 31, 21, 81, 41};
+    const int expected[] = {2900000, 0, -48000, 19500, 33000, 4500, -3000, 5, 150, 640, 31, 21, 81, 41};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
 
     // What a section leaves out stays as the stage start set it.
@@ -170,7 +170,7 @@ TEST(StageFiles, MistakesNameTheirLineAndReason) {
         {"counters tco=1 vek=1 bco=1 nco=1 sco=0\n", 1, "no counter 'sco'"},
         {"counters tco\n", 1, "counter 'tco' is not name=value"},
         {"counters tco=x\n", 1, "counter 'tco' needs a whole number, not 'x'"},
-        {"counters tco=642 vek=0 bco=0 nco=0\n", 1, "counter 'tco' 642 outside 0-641"},
+        {"counters tco=641 vek=0 bco=0 nco=0\n", 1, "counter 'tco' 641 outside 0-640"},
         {"counters tco=0 vek=0 srco=22 bco=0 nco=0\n", 1, "counter 'srco' 22 outside 0-21"},
         {"counters tco=0 vek=0 bco=0 nco=-1\n", 1, "counter 'nco' -1 outside 0-41"},
         {"scroll 0\ncounters tco=0 vek=0 bco=0 nco=0\nscroll 0\n", 3, "scroll given twice"},

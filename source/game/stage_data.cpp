@@ -37,7 +37,9 @@ struct Range {
     std::string text() const { return std::to_string(low) + "-" + std::to_string(high); }
 };
 
-// A table counter is the next slot the map fills; at the table's size it is full.
+// A table counter is the next slot the map fills; at the table's size it is
+// full and the map starts over at slot 0. Blocks are made by the routine
+// play uses too, which takes its counter as it is: that one stops short.
 struct Counter {
     const char* name;
     Range range;
@@ -45,7 +47,7 @@ struct Counter {
 };
 
 const Counter kCounters[] = {
-    {"tco", {0, T_BLOCK}, true}, {"vek", {0, T_TRAP}, true},   {"srco", {0, T_LIFT}, false},
+    {"tco", {0, T_BLOCK - 1}, true}, {"vek", {0, T_TRAP}, true},   {"srco", {0, T_LIFT}, false},
     {"bco", {0, T_SPAWN}, true}, {"nco", {0, T_SCENERY}, true},
 };
 
