@@ -132,6 +132,33 @@ for (const name of replays) {
   });
 }
 
+// Keys pressed on the page reach the game as the desktop's keys do: the
+// page's recording of them holds the remote's bits, and replayed on the
+// desktop it gives the browser's hashes, update by update.
+test("keys on the page play the game the desktop replays from their recording", async () => {
+  const updates = 1800;
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&record=1&unpaced=1`);
+  await page.waitForFunction(() => document.body.dataset.startMs !== undefined);
+  await page.keyboard.down("ArrowRight");
+  await page.waitForTimeout(400);
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(200);
+  await page.keyboard.up("ArrowRight");
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+  const recording = await page.textContent("#record");
+  const hashes = await page.textContent("#hashes");
+  await page.close();
+  const held = recording.split("\n").filter((l) => /^\d/.test(l)).map((l) => l.split(/\s+/).slice(1).join(" "));
+  assert.ok(held.some((b) => /wdown/.test(b)), `Right arrow (the remote's down) is not in the recording:\n${recording}`);
+  assert.ok(held.some((b) => /w2/.test(b)), `Space (the remote's 2) is not in the recording:\n${recording}`);
+  const script = path.join(scratch, "keys.txt"), out = path.join(scratch, "keys-hashes.txt");
+  fs.writeFileSync(script, recording);
+  execFileSync(desktop, ["--headless", "--stage", "1-1-0", "--input", script, "--updates", String(updates), "--hashes", out]);
+  assert.equal(firstDifference(hashes, fs.readFileSync(out, "utf8")), null, "the desktop's replay of the page's keys parts");
+});
+
 test("the page refuses an input script it cannot fetch, naming it", async () => {
   const page = await browser.newPage();
   await page.goto(`${base}index.html?stage=1-1-0&input=replays/no-such-run.txt&hashes=1&unpaced=1`);

@@ -1,6 +1,6 @@
 // The page around the game: the canvas, the keyboard and gamepads, Web
 // Audio, the present clock's waits, and the options taken from the address:
-//   ?stage=W-S-C  ?input=FILE  ?updates=N  ?hashes=1  ?unpaced=1  ?scale=N  ?mute=1
+//   ?stage=W-S-C  ?input=FILE  ?updates=N  ?hashes=1  ?record=1  ?unpaced=1  ?scale=N  ?mute=1
 "use strict";
 
 const FRAME_W = 640, FRAME_H = 480;
@@ -29,6 +29,8 @@ function pageOptions(search) {
   if (updates !== null) args.push("--updates", updates);
   const hashes = q.get("hashes") === "1";
   if (hashes) args.push("--hashes", "/hashes.txt");
+  const record = q.get("record") === "1";
+  if (record) args.push("--record", "/record.txt");
   if (q.get("mute") === "1") args.push("--mute");
   let input = q.get("input");
   if (input !== null) {
@@ -41,7 +43,7 @@ function pageOptions(search) {
   }
   const scale = q.get("scale");
   if (scale !== null) args.push("--scale", scale);
-  return { args, input, hashes, unpaced: q.get("unpaced") === "1", problems };
+  return { args, input, hashes, record, unpaced: q.get("unpaced") === "1", problems };
 }
 
 function makePage(options) {
@@ -257,16 +259,17 @@ function startPratfall(createPratfall) {
   const ended = (code) => {
     document.body.dataset.exitStatus = String(code);
     status.textContent = `The game ended (status ${code}).`;
-    if (options.hashes && module) {
-      // The runtime has shut its files by now; the bytes are still in memory.
+    // The runtime has shut its files by now; the bytes are still in memory.
+    const show = (file, element) => {
       try {
-        const node = module.FS.lookupPath("/hashes.txt").node;
-        document.getElementById("hashes").textContent =
-          new TextDecoder().decode(node.contents.subarray(0, node.usedBytes));
+        const node = module.FS.lookupPath(file).node;
+        document.getElementById(element).textContent = new TextDecoder().decode(node.contents.subarray(0, node.usedBytes));
       } catch (e) {
-        say("no hashes were written");
+        say(`${file} was not written`);
       }
-    }
+    };
+    if (options.hashes && module) show("/hashes.txt", "hashes");
+    if (options.record && module) show("/record.txt", "record");
     document.title = code === 0 ? "pratfall: done" : `pratfall: failed (status ${code})`;
   };
   const input = options.input

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include "grrlib.h"
+#include "pad_devices.h"
 #include "page.h"
 
 namespace {
@@ -40,6 +41,7 @@ bool window_open(int scale, bool fullscreen, std::string& error) {
         return false;
     }
     canvas_open = true;
+    pad_devices_open();
     return true;
 }
 
