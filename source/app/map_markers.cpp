@@ -170,7 +170,8 @@ void draw_limits(const MapMarkers& m, const Window& w, int floor) {
 void draw_starts(const MapMarkers& m, const Window& w) {
     for (const MapStart& s : m.starts) {
         w.outline(s.x, s.y, m.hero_w, m.hero_h, kStart);
-        w.label(s.x, s.y - kGlyphH, s.name);
+        // Above the box, or under it for a way in from above the view.
+        w.label(s.x, s.y >= kGlyphH ? s.y - kGlyphH : s.y + m.hero_h + 2, s.name);
     }
 }
 
