@@ -10,7 +10,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "platform.h"
@@ -31,8 +30,26 @@ constexpr std::uint32_t kBlack = 0x000000FF;
 bool composing = false;
 std::vector<std::uint32_t> canvas;
 
-// Past the clip rectangle too: a new frame starts black all over.
-void clear_frame() { std::fill(std::begin(frame_pixels), std::end(frame_pixels), kBlack); }
+// A new frame starts black all over, past the clip rectangle too. The
+// clearing waits for the first drawing: when that is an opaque fill (the
+// background, mostly), only what it leaves uncovered is cleared.
+bool clear_pending = false;
+void clear_frame() { clear_pending = true; }
+void frame_ready(raster::Rect covered = {}) {
+    if (!clear_pending) return;
+    clear_pending = false;
+    raster::Surface whole = frame;
+    raster::set_clip(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
+    if (covered.w <= 0 || covered.h <= 0) {
+        raster::fill(whole, whole.clip, kBlack);
+        return;
+    }
+    const int right = covered.x + covered.w, bottom = covered.y + covered.h;
+    raster::fill(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, covered.y}, kBlack);
+    raster::fill(whole, raster::Rect{0, bottom, GRRLIB_FRAME_W, GRRLIB_FRAME_H - bottom}, kBlack);
+    raster::fill(whole, raster::Rect{0, covered.y, covered.x, covered.h}, kBlack);
+    raster::fill(whole, raster::Rect{right, covered.y, GRRLIB_FRAME_W - right, covered.h}, kBlack);
+}
 
 void forget_runs(GRRLIB_texImg* tex) {
     raster::free_runs(tex->gpu);
@@ -77,6 +94,7 @@ void compose_part(int x, int y, int partx, int party, int partw, int parth,
 void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y, float degrees, float sx,
                    float sy, std::uint32_t color) {
     if (!tex || !drawing || tex->w == 0 || tex->h == 0) return;
+    frame_ready();
     const raster::RunTable& runs = runs_of(tex);
     if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
         raster::blit(frame, runs, src, int(x), int(y), sx < 0, sy < 0, color);
@@ -199,7 +217,9 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
     if (!drawing) return;
     if (filled) {
         // Whole pixels from the corner; a size under one pixel still fills one.
-        raster::fill(frame, raster::Rect{int(x), int(y), std::max(int(width), 1), std::max(int(height), 1)}, color);
+        const raster::Rect r{int(x), int(y), std::max(int(width), 1), std::max(int(height), 1)};
+        frame_ready((color & 0xFF) == 0xFF ? raster::clipped(r, frame.clip) : raster::Rect{});
+        raster::fill(frame, r, color);
         return;
     }
     const float xy[] = {x, y, x + width, y, x + width, y + height, x, y + height, x, y};
@@ -213,15 +233,21 @@ void GRRLIB_Line(float x1, float y1, float x2, float y2, std::uint32_t color) {
 
 void GRRLIB_LineStrip(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
+    frame_ready();
     raster::line_strip(frame, xy, points, color);
 }
 
 void GRRLIB_TriangleFan(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
+    frame_ready();
     raster::fan(frame, xy, points, color);
 }
 
-const std::uint32_t* GRRLIB_FramePixels() { return drawing ? frame_pixels : nullptr; }
+const std::uint32_t* GRRLIB_FramePixels() {
+    if (!drawing) return nullptr;
+    frame_ready();
+    return frame_pixels;
+}
 
 void GRRLIB_Render() {
     if (!drawing) {
@@ -229,6 +255,6 @@ void GRRLIB_Render() {
         if (platform_config().null) platform_show_frame(nullptr);
         return;
     }
-    platform_show_frame(frame_pixels);
+    platform_show_frame(GRRLIB_FramePixels());
     clear_frame();
 }

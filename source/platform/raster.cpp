@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace raster {
@@ -20,13 +21,6 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 std::uint32_t channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-
-Rect intersect(Rect a, Rect b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
@@ -49,6 +43,22 @@ void plot(Surface& s, int x, int y, std::uint32_t color) {
     d = channel(color, 0) == 255 ? color : Translucent(color).over(d);
 }
 
+// Plain cached stores, four pixels at a time: a loop of single stores is
+// not widened by the compiler at our optimisation level, and the library's
+// large fills stream past the cache the next drawing reads.
+void store(std::uint32_t* p, int n, std::uint32_t color) {
+    const std::uint32_t quad[4] = {color, color, color, color};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(p + i, quad, sizeof quad);
+        std::memcpy(p + i + 4, quad, sizeof quad);
+        std::memcpy(p + i + 8, quad, sizeof quad);
+        std::memcpy(p + i + 12, quad, sizeof quad);
+    }
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, quad, sizeof quad);
+    for (; i < n; ++i) p[i] = color;
+}
+
 void span(Surface& s, int y, int x0, int x1, std::uint32_t color) {
     if (y < s.clip.y || y >= s.clip.y + s.clip.h) return;
     x0 = std::max(x0, s.clip.x);
@@ -56,7 +66,7 @@ void span(Surface& s, int y, int x0, int x1, std::uint32_t color) {
     if (x1 <= x0) return;
     std::uint32_t* row = s.pixels + std::size_t(y) * s.width;
     if (channel(color, 0) == 255) {
-        std::fill(row + x0, row + x1, color);
+        store(row + x0, x1 - x0, color);
         return;
     }
     const Translucent t(color);
@@ -257,6 +267,13 @@ void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to
 
 }  // namespace
 
+Rect clipped(Rect a, Rect b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Surface make_surface(std::uint32_t* pixels, int width, int height) {
     if (height > kMaxHeight) {
         std::fprintf(stderr, "raster: a picture %d rows high is cut to the %d rows a fan can fill\n", height,
@@ -266,10 +283,10 @@ Surface make_surface(std::uint32_t* pixels, int width, int height) {
     return Surface{pixels, width, height, Rect{0, 0, width, height}};
 }
 
-void set_clip(Surface& s, Rect r) { s.clip = intersect(r, Rect{0, 0, s.width, s.height}); }
+void set_clip(Surface& s, Rect r) { s.clip = clipped(r, Rect{0, 0, s.width, s.height}); }
 
 void fill(Surface& s, Rect r, std::uint32_t color) {
-    const Rect c = intersect(r, s.clip);
+    const Rect c = clipped(r, s.clip);
     for (int y = c.y; y < c.y + c.h; ++y) span(s, y, c.x, c.x + c.w, color);
 }
 
@@ -277,18 +294,20 @@ void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool 
     const int end_x = x2, end_y = y2;
     if (!clip_line(s.clip, x1, y1, x2, y2)) return;
     // An end cut off at the edge is not the next segment's start: draw it.
-    last = last || x2 != end_x || y2 != end_y;
+    // So is an opaque line of one pixel (a translucent one draws nothing).
+    last = last || x2 != end_x || y2 != end_y || (channel(color, 0) == 255 && x1 == x2 && y1 == y2);
     bresenham(x1, y1, x2, y2, last, [&](int x, int y) { plot(s, x, y, color); });
 }
 
 void line_strip(Surface& s, const float* xy, int points, std::uint32_t color) {
     if (points < 2) return;
-    // A closed strip ends where it began: that pixel is drawn once.
-    const int n = 2 * (points - 1);
-    const bool closed = to_pixel(xy[n]) == to_pixel(xy[0]) && to_pixel(xy[n + 1]) == to_pixel(xy[1]);
     for (int i = 0; i + 1 < points; ++i)
         line(s, to_pixel(xy[2 * i]), to_pixel(xy[2 * i + 1]), to_pixel(xy[2 * i + 2]), to_pixel(xy[2 * i + 3]),
-             color, i + 2 == points && !closed);
+             color, false);
+    // The last point, unless the strip closes on its first (drawn once).
+    const int n = 2 * (points - 1);
+    const int x = to_pixel(xy[n]), y = to_pixel(xy[n + 1]);
+    if (x != to_pixel(xy[0]) || y != to_pixel(xy[1])) plot(s, x, y, color);
 }
 
 void fan(Surface& s, const float* xy, int points, std::uint32_t color) {
@@ -345,12 +364,12 @@ void free_runs(RunTable* table) {
 void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, bool flip_y,
           std::uint32_t color) {
     // A source rectangle reaching past the texture keeps its texels where they are.
-    const Rect inner = intersect(src, Rect{0, 0, tex.width, tex.height});
+    const Rect inner = clipped(src, Rect{0, 0, tex.width, tex.height});
     if (inner.w <= 0 || inner.h <= 0) return;
     x += flip_x ? (src.x + src.w) - (inner.x + inner.w) : inner.x - src.x;
     y += flip_y ? (src.y + src.h) - (inner.y + inner.h) : inner.y - src.y;
     src = inner;
-    const Rect dst = intersect(Rect{x, y, src.w, src.h}, s.clip);
+    const Rect dst = clipped(Rect{x, y, src.w, src.h}, s.clip);
     if (dst.w <= 0 || dst.h <= 0) return;
     // Texel columns [from, to) land in the clipped rows.
     const int from = flip_x ? src.x + (x + src.w) - (dst.x + dst.w) : src.x + dst.x - x;
@@ -366,7 +385,7 @@ void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, 
 
 void blit_transformed(Surface& s, const RunTable& tex, Rect src, float x, float y, float w, float h,
                       float degrees, bool flip_x, bool flip_y, std::uint32_t color) {
-    src = intersect(src, Rect{0, 0, tex.width, tex.height});
+    src = clipped(src, Rect{0, 0, tex.width, tex.height});
     if (src.w <= 0 || src.h <= 0 || !(w > 0) || !(h > 0)) return;
     const double turn = double(degrees) * 3.14159265358979323846 / 180.0;
     const double c = std::cos(turn), sn = std::sin(turn);
@@ -375,7 +394,7 @@ void blit_transformed(Surface& s, const RunTable& tex, Rect src, float x, float 
     const double half_w = (std::fabs(c) * w + std::fabs(sn) * h) / 2, half_h = (std::fabs(sn) * w + std::fabs(c) * h) / 2;
     const Rect bounds{int(std::floor(cx - half_w)), int(std::floor(cy - half_h)), int(std::ceil(2 * half_w)) + 2,
                       int(std::ceil(2 * half_h)) + 2};
-    const Rect dst = intersect(bounds, s.clip);
+    const Rect dst = clipped(bounds, s.clip);
     for (int py = dst.y; py < dst.y + dst.h; ++py) {
         std::uint32_t* out = s.pixels + std::size_t(py) * s.width;
         for (int px = dst.x; px < dst.x + dst.w; ++px) {

@@ -12,6 +12,9 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The part of r inside the clip rectangle c (empty: w or h 0).
+Rect clipped(Rect r, Rect c);
+
 // A picture to draw into; `clip` always lies inside it.
 struct Surface {
     std::uint32_t* pixels = nullptr;
@@ -29,9 +32,13 @@ void set_clip(Surface& s, Rect r);
 
 // Colours with alpha 255 are stored; others blend source over destination.
 void fill(Surface& s, Rect r, std::uint32_t color);
-// One pixel wide from (x1, y1) to (x2, y2); the end pixel only if `last`.
+// One pixel wide from (x1, y1) to (x2, y2), cut to the clip rectangle; the
+// end pixel if `last`, if the cut moved the end, or for an opaque line of
+// a single pixel.
 void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool last);
-// Through the points (x, y pairs), each segment's end pixel left to the next.
+// Through the points (x, y pairs, truncated to whole pixels): each
+// segment's end is the next one's start, and the last point is drawn
+// unless it is the first again.
 void line_strip(Surface& s, const float* xy, int points, std::uint32_t color);
 // A fan of triangles around the first point, filled up to exactly the
 // pixels line_strip draws along its border.
