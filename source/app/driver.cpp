@@ -21,7 +21,10 @@
 #include "main.h"
 #include "options.h"
 #include "pads_script.h"
+#include "render_map.h"
 #include "platform.h"
+#include "settings.h"
+#include "stage_file.h"
 #include "state_dump.h"
 #include "system.h"
 
@@ -31,6 +34,7 @@ long updates_done = 0;
 OutputFile state_out;
 OutputFile hashes_out;
 OutputFile record_out;
+OutputFile map_out;
 std::vector<std::unique_ptr<OutputFile>> shot_outs;
 std::vector<bool> shot_taken;
 
@@ -52,10 +56,11 @@ bool read_file(const std::string& path, std::string& text) {
 
 // The PNG goes to the shot's temporary file; a device gets it copied from a
 // scratch file, since the PNG writer removes whatever it fails to write.
-void write_shot(OutputFile& out, const std::uint32_t* frame) {
+void write_shot(OutputFile& out, const std::uint32_t* frame, int width = GRRLIB_FRAME_W,
+                int height = GRRLIB_FRAME_H) {
     if (!out.straight_through()) {
         errno = 0;
-        if (!platform_write_png(out.working_path(), frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H)) out.fail(errno);
+        if (!platform_write_png(out.working_path(), frame, width, height)) out.fail(errno);
         return;
     }
     std::error_code ec;
@@ -66,7 +71,7 @@ void write_shot(OutputFile& out, const std::uint32_t* frame) {
     ::close(fd);
     errno = 0;
     std::string png;
-    bool ok = platform_write_png(scratch, frame, GRRLIB_FRAME_W, GRRLIB_FRAME_H) && read_file(scratch, png);
+    bool ok = platform_write_png(scratch, frame, width, height) && read_file(scratch, png);
     int reason = errno;
     ::unlink(scratch.c_str());
     if (!ok) return out.fail(reason);
@@ -127,6 +132,24 @@ int load_input_script(std::vector<PadRun>& runs) {
     return 0;
 }
 
+// Reads --stage-file before anything runs; returns 0 or the exit status of
+// a bad file, whose every mistake has been said on its own line.
+int load_section_file() {
+    if (options.stage_file.empty()) return 0;
+    const SectionChoice stage{options.world, options.stage, options.section};
+    SectionChoice start;
+    std::vector<std::string> errors;
+    if (!load_stage_file(options.stage_file, options.has_stage ? &stage : nullptr, start, errors)) {
+        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        return 2;
+    }
+    options.has_stage = true;
+    options.world = start.world;
+    options.stage = start.stage;
+    options.section = start.section;
+    return 0;
+}
+
 // One file, whatever path leads to it ("x", "./x", a link to x). Devices are
 // left out: two outputs to /dev/null are no clash.
 bool same_file_key(const std::string& path, std::string& key) {
@@ -145,10 +168,12 @@ int check_distinct_outputs() {
     std::vector<std::pair<std::string, std::string>> seen; // key, option
     std::string key;
     if (!options.input.empty() && same_file_key(options.input, key)) seen.emplace_back(key, "--input");
+    if (!options.stage_file.empty() && same_file_key(options.stage_file, key)) seen.emplace_back(key, "--stage-file");
     std::vector<std::pair<std::string, std::string>> wanted = {
         {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.hashes, "--hashes"},
         {options.audio_out, "--audio-out"}};
     for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
+    wanted.emplace_back(options.render_map, "--render-map");
     for (const auto& [path, option] : wanted) {
         if (path.empty() || !same_file_key(path, key)) continue;
         for (const auto& [other, other_option] : seen)
@@ -176,6 +201,51 @@ int open_outputs() {
     return usage_error(error);
 }
 
+// A window reads the player's settings file unless told otherwise; a
+// headless run (replays, tests, CI) or a map drawn reads one only when it is
+// named, so no player's file can change it. The command line wins over the file.
+// Returns an exit status, or -1 to go on.
+int settings_from_file() {
+    std::string error;
+    const bool window = !options.headless && options.render_map.empty();
+    const bool read = !options.write_config && !options.no_config && (window || !options.config.empty());
+    if (read && !platform_read_settings(options.config, error)) return usage_error(error);
+    Settings settings = platform_settings();
+    if (options.scale) settings.scale = options.scale;
+    if (options.fullscreen) settings.fullscreen = true;
+    platform_use_settings(settings);
+    if (!options.write_config) return -1;
+    std::string written;
+    if (!platform_write_settings(options.config, written, error)) {
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "pratfall: wrote the settings to %s\n", written.c_str());
+    return 0;
+}
+
+// --render-map: one picture drawn on the headless backend, nothing played;
+// written through an output file, so a failed write leaves no half picture.
+int draw_section_map() {
+    std::string error;
+    if (!map_out.open(options.render_map, error)) return usage_error(error);
+    PlatformConfig config;
+    config.headless = true;
+    config.mute = true;
+    if (!platform_open(config, error)) {
+        platform_discard_outputs();
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return 1;
+    }
+    game_boot(false);
+    const bool from_file = !options.stage_file.empty();
+    const SectionMap map = render_section_map(from_file ? options.world : options.map_world,
+                                              from_file ? options.stage : options.map_stage,
+                                              from_file ? options.section : options.map_section, options.map_markers);
+    write_shot(map_out, map.pixels.data(), map.width, map.height);
+    platform_exit(0);
+}
+
 }  // namespace
 
 int run_pratfall(int argc, const char* const* argv) {
@@ -190,9 +260,12 @@ int run_pratfall(int argc, const char* const* argv) {
         return 0;
     }
     if (!options.compare.empty()) return compare_runs(options.compare[0], options.compare[1], std::cout, std::cerr);
+    if (int status = settings_from_file(); status >= 0) return status;
     std::vector<PadRun> script;
     if (int status = load_input_script(script)) return status;
+    if (int status = load_section_file()) return status;
     if (int status = check_distinct_outputs()) return status;
+    if (!options.render_map.empty()) return draw_section_map();
     // A reader that goes away is a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     if (int status = open_outputs()) return status;
@@ -202,8 +275,8 @@ int run_pratfall(int argc, const char* const* argv) {
     PlatformConfig config;
     config.headless = options.headless;
     config.null = options.null;
-    config.scale = options.scale;
-    config.fullscreen = options.fullscreen;
+    config.scale = platform_settings().scale;
+    config.fullscreen = platform_settings().fullscreen;
     config.mute = options.mute;
     if (!platform_open(config, error)) {
         platform_discard_outputs();

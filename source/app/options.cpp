@@ -19,21 +19,39 @@ constexpr const char* kUsageHead =
     "  --record FILE         write this run's controller input as an input script\n"
     "  --updates N           end with status 0 after N updates\n"
     "  --stage W-S-C         skip logo, title and intro: play section W-S-C with 2 lives\n"
+    "  --stage-file FILE     play the section in FILE, in place of the one it declares\n"
+    "                        (its 'section W-S-C' line) or of --stage's; as --stage\n"
     "  --dump-state FILE     after every update append one JSON line of state\n"
     "  --dump-tables         with --dump-state: include every object table\n"
     "  --hashes FILE         after every update append \"update hash\" (the state's hash)\n"
     "  --compare A B         run nothing: the first update where two dumps or hash\n"
     "                        files differ, and the fields that differ there\n"
     "  --shot N:FILE         save the N-th presented frame as PNG (repeatable)\n"
+    "  --render-map W-S-C:FILE  draw section W-S-C whole, 1:1 as play draws it, into\n"
+    "                        the PNG FILE, and end (FILE alone with --stage-file)\n"
+    "  --map-markers         with --render-map: slots, triggers, reaches, starts,\n"
+    "                        the scroll limit and the fall-death line, with a legend\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
     "  --scale N             window scale factor (capped to what fits the screen)\n"
     "  --fullscreen          start fullscreen\n"
     "  --mute                no sound\n"
+    "  --config FILE         read the settings from FILE, not from\n"
+    "                        $XDG_CONFIG_HOME/pratfall/pratfall.ini (default\n"
+    "                        ~/.config/...), which only a run in a window reads\n"
+    "  --no-config           read no settings file\n"
+    "  --write-config        write the settings, each one explained, to that file\n"
+    "                        (or to --config FILE) and end; an existing file is kept\n"
     "  --help, --version\n"
     "An option's value follows it as the next word or after '=' (--updates=10).\n";
 constexpr const char* kUsageKeys =
-    "Keys: arrows walk, crouch and choose; Z or Space jump and start; Enter A;\n"
-    "Backspace give up; Escape quit; F11 or Alt+Enter fullscreen.\n";
+    "Keys (the keyboard is a sideways Wii Remote; the settings file rebinds it):\n"
+    "  Left, Right walk; Down crouch; on the title Up and Down choose the stage\n"
+    "  Z or Space jump, and start the game on the title; Backspace give up\n"
+    "  Home (held, in play) quit the game; Enter leaves the missing-sound screen\n"
+    "  Escape pause, Escape again quit; P or Pause pause; F11, Alt+Enter fullscreen\n"
+    "A game controller: D-pad or left stick walk and crouch, D-pad up, down choose,\n"
+    "  A jump and start, Y give up, Back (held, in play) quit, Start.\n"
+    "Command-line --scale, --fullscreen and --mute win over the settings file.\n";
 
 struct Section {
     int world, stage, section;
@@ -148,6 +166,8 @@ constexpr Flag kFlags[] = {
     {"--headless", &Options::headless}, {"--null", &Options::null},       {"--dump-tables", &Options::dump_tables},
     {"--fullscreen", &Options::fullscreen}, {"--mute", &Options::mute},   {"--help", &Options::help},
     {"-h", &Options::help},             {"--version", &Options::version},
+    {"--no-config", &Options::no_config}, {"--write-config", &Options::write_config},
+    {"--map-markers", &Options::map_markers},
 };
 
 struct FileOption {
@@ -160,7 +180,57 @@ constexpr FileOption kFileOptions[] = {
     {"--dump-state", &Options::dump_state},
     {"--hashes", &Options::hashes},
     {"--audio-out", &Options::audio_out},
+    {"--stage-file", &Options::stage_file},
+    {"--config", &Options::config},
+    {"--render-map", &Options::render_map},
 };
+}  // namespace
+
+namespace {
+// --render-map draws one picture and plays nothing: W-S-C:FILE, or FILE of
+// the section --stage-file reads.
+bool check_render_map(Options& o, std::string& error) {
+    if (o.render_map.empty()) {
+        if (o.map_markers) error = "--map-markers goes with --render-map";
+        return !o.map_markers;
+    }
+    const std::pair<bool, const char*> playing[] = {
+        {!o.input.empty(), "--input"},       {!o.record.empty(), "--record"},
+        {o.updates >= 0, "--updates"},       {o.has_stage && o.stage_file.empty(), "--stage"},
+        {!o.dump_state.empty(), "--dump-state"}, {!o.hashes.empty(), "--hashes"},
+        {!o.shots.empty(), "--shot"},        {!o.audio_out.empty(), "--audio-out"},
+        {o.null, "--null"},
+    };
+    for (const auto& [given, name] : playing)
+        if (given) {
+            error = std::string("--render-map draws a picture and plays nothing, so it cannot go with ") + name;
+            return false;
+        }
+    const std::string value = o.render_map;
+    const auto colon = value.find(':');
+    Options section;
+    const bool named = colon != std::string::npos && parse_stage(value.substr(0, colon), section);
+    auto bad = [&](const std::string& what) {
+        error = "bad value '" + printable_token(value) + "' for --render-map: " + what;
+        return false;
+    };
+    o.headless = true; // no window, so no player's settings either
+    if (!o.stage_file.empty()) {
+        if (named) return bad("with --stage-file the section is the file's; give the PNG file alone");
+        return true;
+    }
+    if (colon == std::string::npos)
+        return bad("W-S-C:FILE.png, such as 1-1-0:map.png (FILE.png alone with --stage-file)");
+    if (!named)
+        return bad("'" + printable_token(value.substr(0, colon)) + "' is not a section of the game; the sections are " +
+                   section_list(", ", 0, ""));
+    if (colon + 1 == value.size()) return bad("no file after the colon: W-S-C:FILE.png");
+    o.render_map = value.substr(colon + 1);
+    o.map_world = section.world;
+    o.map_stage = section.stage;
+    o.map_section = section.section;
+    return true;
+}
 }  // namespace
 
 bool parse_options(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -247,14 +317,19 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         }
         return true;
     }
+    if (!check_render_map(o, error)) return false;
     if (o.null) o.headless = true;
-    if (o.headless && o.updates < 0 && !o.help && !o.version) {
+    if (o.headless && o.updates < 0 && !o.help && !o.version && o.render_map.empty()) {
         error = std::string(o.null ? "--null" : "--headless") + " needs --updates N, or the run would never end";
         return false;
     }
     if (o.null && (!o.shots.empty() || !o.audio_out.empty())) {
         error = std::string("--null draws and mixes nothing, so it cannot give ") +
                 (o.shots.empty() ? "--audio-out" : "--shot");
+        return false;
+    }
+    if (o.no_config && !o.config.empty()) {
+        error = "--no-config reads no settings file, so it cannot go with --config FILE";
         return false;
     }
     if (o.dump_tables && o.dump_state.empty()) {

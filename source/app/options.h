@@ -17,16 +17,23 @@ struct Options {
     std::string record;      // input script to write
     long updates = -1;       // end after this many updates; -1 never
     bool has_stage = false;  // --stage W-S-C given
+    std::string stage_file;  // --stage-file FILE: a section read at run time
     int world = 0, stage = 0, section = 0;
     std::string dump_state;
     bool dump_tables = false;
     std::string hashes;      // "update hash" lines, one per update
     std::vector<std::string> compare; // --compare A B: the two files
     std::vector<Shot> shots;
+    std::string render_map;  // --render-map: the PNG of a whole section
+    int map_world = 0, map_stage = 0, map_section = 0; // its W-S-C, unless --stage-file
+    bool map_markers = false;
     std::string audio_out;
     int scale = 0;
     bool fullscreen = false;
     bool mute = false;
+    std::string config;      // --config FILE: the settings file to read (or write)
+    bool no_config = false;  // read no settings file
+    bool write_config = false; // write the settings file and end
     bool help = false;
     bool version = false;
 };
