@@ -53,17 +53,17 @@ public:
     bool sees(int x, int y, int w, int h) const {
         return x + w >= left_ && x <= left_ + kViewW && y + h >= top_ && y <= top_ + kViewH;
     }
-    float fx(int x) const { return float(kAreaX + x - left_); }
-    float fy(int y) const { return float(kAreaY + y - top_); }
+    float at_x(int x) const { return float(kAreaX + x - left_); }
+    float at_y(int y) const { return float(kAreaY + y - top_); }
 
     void fill(int x, int y, int w, int h, Colour c) const {
-        if (w > 0 && h > 0 && sees(x, y, w, h)) GRRLIB_Rectangle(fx(x), fy(y), float(w), float(h), c, true);
+        if (w > 0 && h > 0 && sees(x, y, w, h)) GRRLIB_Rectangle(at_x(x), at_y(y), float(w), float(h), c, true);
     }
     void outline(int x, int y, int w, int h, Colour c) const {
-        if (sees(x, y, w, h)) GRRLIB_Rectangle(fx(x), fy(y), float(w), float(h), c, false);
+        if (sees(x, y, w, h)) GRRLIB_Rectangle(at_x(x), at_y(y), float(w), float(h), c, false);
     }
     void line(int x1, int y1, int x2, int y2, Colour c) const {
-        GRRLIB_Line(fx(x1), fy(y1), fx(x2), fy(y2), c);
+        GRRLIB_Line(at_x(x1), at_y(y1), at_x(x2), at_y(y2), c);
     }
     // 3 px drawn, 3 px left out, from (x, y) along one axis; only the
     // dashes this window sees.
@@ -88,16 +88,16 @@ public:
         float xy[2 * (kPoints + 1)];
         for (int k = 0; k <= kPoints; ++k) {
             const double a = 2 * 3.14159265358979 * k / kPoints;
-            xy[2 * k] = fx(cx) + float(r * std::cos(a));
-            xy[2 * k + 1] = fy(cy) + float(r * std::sin(a));
+            xy[2 * k] = at_x(cx) + float(r * std::cos(a));
+            xy[2 * k + 1] = at_y(cy) + float(r * std::sin(a));
         }
         GRRLIB_LineStrip(xy, kPoints + 1, c);
     }
     void picture(int x, int y, const GRRLIB_texImg* p, Colour c) const {
-        if (p && sees(x, y, int(p->w), int(p->h))) GRRLIB_DrawImg(fx(x), fy(y), p, 0, 1, 1, c);
+        if (p && sees(x, y, int(p->w), int(p->h))) GRRLIB_DrawImg(at_x(x), at_y(y), p, 0, 1, 1, c);
     }
     void text(int x, int y, const std::string& t, Colour c) const {
-        if (sees(x, y, kGlyphW * int(t.size()), kGlyphH)) GRRLIB_Printf(fx(x), fy(y), tex_font, c, 1, "%s", t.c_str());
+        if (sees(x, y, kGlyphW * int(t.size()), kGlyphH)) GRRLIB_Printf(at_x(x), at_y(y), tex_font, c, 1, "%s", t.c_str());
     }
     // White on a dark box, readable over any picture; never above the map.
     void label(int x, int y, const std::string& t) const {
