@@ -55,7 +55,7 @@ constexpr int kHandOverSamples = 4096; // a buffer goes to the mixer once it hol
 constexpr int kDecodeBytes = 4096;     // asked of the decoder per call
 // A decode call adds at most kDecodeBytes to a buffer holding fewer than kHandOverSamples.
 constexpr int kBufferSamples = kHandOverSamples + kDecodeBytes / 2;
-// How far the thread may work ahead: a third of a second of music and more.
+// How far the thread may work ahead: two thirds of a second of stereo music.
 constexpr int kBuffers = 16;
 // The voice plays one buffer and holds the next queued behind it.
 constexpr int kHeldByVoice = 2;
@@ -302,9 +302,12 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     }
     ASND_Pause(0);
     // The voice starts here, on the first buffer, so the music begins with
-    // the next slice the mixer renders whoever renders it.
+    // the next slice the mixer renders whoever renders it. The second is
+    // ready too: the voice asks for it at once, and the device's mixer would
+    // not wait but queue a gap.
     if (const PcmBuffer* first = next_buffer(ogg, true)) {
         ogg.taken = 1; // before the voice starts: once it plays, its callback looks
+        next_buffer(ogg, true);
         ASND_SetVoice(kMusicVoice, voice_format(ogg.channels), ogg.rate, 0, first->pcm,
                       first->samples * 2, ogg.volume, ogg.volume, ogg_voice_callback);
     }

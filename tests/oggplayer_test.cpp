@@ -168,6 +168,19 @@ TEST_F(OggPlayer, StartsAtTheGivenTime) {
     EXPECT_TRUE(std::equal(first.begin(), first.end(), ref.samples.begin() + skip));
 }
 
+// The device's mixer never waits: the voice asks for its second buffer in
+// the first slice, and it must be music, not a gap.
+TEST_F(OggPlayer, TheDevicesMixerFindsTheSecondBufferReadyAtTheStart) {
+    Handovers handed;
+    ASSERT_EQ(play_jingle(1), 0);
+    std::int16_t out[2 * 64];
+    mixer_render(out, 64);
+    const auto buffers = handed.buffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    const std::vector<short> both = handed.joined();
+    EXPECT_EQ(both, head(jingle().samples, both.size()));
+}
+
 TEST_F(OggPlayer, StopWithNothingPlayingAndAfterAStopIsHarmless) {
     StopOgg();
     StopOgg();
