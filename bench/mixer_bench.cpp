@@ -1,6 +1,7 @@
 // The cost of one presented frame of audio (800 mixed frames) with every
 // voice busy: a mix that stays inside full scale, so the limiter only looks,
-// and a pile-up far past it, so the limiter works on every frame.
+// and a pile-up far past it, so the limiter works on every frame; with and
+// without the sound card's weighed stream beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -48,4 +49,22 @@ void BM_MixerPresent(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixerPresent)->Arg(8)->Arg(255);
+
+// The same as the sound card gets it: the mixer's output and beside it the
+// card's stream, weighed by levels and limited on its own.
+void BM_MixerPresentWithLevels(benchmark::State& state) {
+    const int volume = int(state.range(0));
+    mixer_reset();
+    start_voices(volume);
+    std::vector<std::int16_t> out(2 * kFramesPerPresent), device(2 * kFramesPerPresent);
+    const MixerLevels levels{kMixerLevelUnity * 7 / 10, kMixerLevelUnity / 2};
+    for (auto _ : state) {
+        if (ASND_StatusVoice(ASND_VOICES - 1) == 0) start_voices(volume);
+        mixer_render_with_levels(out.data(), device.data(), kFramesPerPresent, levels);
+        benchmark::DoNotOptimize(device.data());
+    }
+    state.counters["per_frame"] = benchmark::Counter(double(state.iterations()) * kFramesPerPresent,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixerPresentWithLevels)->Arg(8)->Arg(255);
 }  // namespace

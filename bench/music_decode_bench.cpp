@@ -1,5 +1,8 @@
 // What decoding music costs the player thread: CPU time per second of music,
-// decoded through the player's own memory streams in its 4 096-byte calls.
+// decoded through the player's own memory streams in its 4 096-byte calls;
+// and one update's audio (two presents) in lockstep with the player, as a
+// headless run mixes it, with process CPU (the player's thread included)
+// beside wall time.
 #include <benchmark/benchmark.h>
 
 #include <tremor/ivorbisfile.h>
@@ -7,6 +10,7 @@
 #include <ctime>
 
 #include "assets.h"
+#include "audio_mixer.h"
 #include "oggplayer.h"
 
 namespace {
@@ -47,4 +51,19 @@ void BM_DecodeMusic(benchmark::State& state) {
 }
 // field (stereo 44.1 kHz), dungeon (stereo), castle (mono 48 kHz), the logo jingle.
 BENCHMARK(BM_DecodeMusic)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateOfMusicInLockstep(benchmark::State& state) {
+    const Track& track = kTracks[state.range(0)];
+    PlayOgg(track.data, int(*track.size), 0, 1);
+    static std::int16_t out[2 * kFramesPerPresent];
+    for (auto _ : state) {
+        mixer_render_in_lockstep(out, kFramesPerPresent);
+        mixer_render_in_lockstep(out, kFramesPerPresent);
+        benchmark::DoNotOptimize(out);
+    }
+    StopOgg();
+    state.counters["updates_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// field, dungeon, castle, looped.
+BENCHMARK(BM_UpdateOfMusicInLockstep)->DenseRange(0, 2)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
