@@ -41,7 +41,9 @@ constexpr int kFloorMargin = 20;
 constexpr int kLegendLine = 20, kLegendMargin = 8, kLegendTextX = 92;
 constexpr int kChainLink = 18, kChainBall = 8; // fire bars: px between balls, ball radius
 
-bool is_trigger(int kind) { return (kind >= 100 && kind <= 105) || kind == 180; }
+// Invisible areas that act on the hero's touch (the mimic fountain, 180,
+// throws whatever the hero does, so it has no area).
+bool is_trigger(int kind) { return kind >= 100 && kind <= 105; }
 bool is_fire_bar(int kind) { return kind == 87 || kind == 88; }
 int pixels_of(int units) { return units / 100; }
 
