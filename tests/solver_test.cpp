@@ -91,6 +91,52 @@ TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
     EXPECT_EQ(sta * 10 + stb, 12);
 }
 
+// A section's goal is its way out: which sections count, seen from where
+// the catalogue leaves the hero once the section is built.
+TEST_F(Solver, ASectionsWayOutIsOnAlongTheStageOrOutOfARoom) {
+    struct Case {
+        int world, stage, section;
+        const char* file;
+        bool off_the_way;
+        int from_rank;
+        int way_out;    // a section that counts as the clear
+        int not_out;    // and one that does not: a life lost for leaving the way, or no change at all
+    };
+    const Case cases[] = {
+        {1, 2, 1, "1-2-1", false, 1, 2, 1},
+        {1, 2, 0, "1-2-0", false, 0, 1, 0},
+        {1, 3, 5, "1-3-5", true, 0, 6, 5},  // the sky's pipe leads back down into 1-3-0
+        {1, 3, 0, "1-3-0", false, 0, -1, 5}, // the spring to the sky is a room off the way, not out
+        {2, 4, 10, "2-4-0", false, 0, 1, 10}, // in by the back, out by the pipe on
+        {2, 4, 2, "2-4-2", false, 2, -1, 12}, // the back pipes lead into 2-4-0 again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + "-" + std::to_string(c.stage) + "-" + std::to_string(c.section));
+        harness::reset();
+        harness::play_section(c.world, c.stage, c.section);
+        StageGoal goal;
+        ASSERT_TRUE(section_goal_for_next_build(false, goal));
+        EXPECT_EQ(stc, c.section) << "the world is put back as it was";
+        EXPECT_EQ(main_, 1);
+        EXPECT_EQ(zxon, 0);
+        EXPECT_EQ(goal.section_file, c.file);
+        EXPECT_EQ(goal.off_the_way, c.off_the_way);
+        EXPECT_EQ(goal.from_rank, c.from_rank);
+        harness::updates(1);
+        EXPECT_FALSE(stage_cleared(goal)) << "not out at the start";
+        if (c.way_out >= 0) {
+            stc = c.way_out;
+            EXPECT_TRUE(stage_cleared(goal)) << "out by section " << c.way_out;
+        }
+        stc = c.not_out;
+        EXPECT_FALSE(stage_cleared(goal)) << "not out by section " << c.not_out;
+    }
+    harness::reset();
+    harness::play_section(3, 2, 0);
+    StageGoal goal;
+    EXPECT_FALSE(section_goal_for_next_build(false, goal)) << "3-2 has no section of its own";
+}
+
 TEST(SolverGoals, NineStagesAndNothingElse) {
     StageGoal goal;
     for (const char* name : {"1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"}) {

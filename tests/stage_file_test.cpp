@@ -332,31 +332,39 @@ TEST(StageFileFuzz, EveryFileIsRefusedByItsLinesOrBuildsAndPlays) {
     harness::boot(true);
     std::mt19937 rng(kSeed);
     int refused = 0, built = 0;
+    const std::string path = (scratch() / "fuzzed.txt").string();
     for (int i = 0; i < kFuzzCases; ++i) {
         const std::string text = i % 10 == 0 ? random_bytes(rng, 400) : mutate(seeds[i % seeds.size()], rng);
-        SectionParse parse = parse_section(text);
-        if (!parse.ok()) {
+        write("fuzzed.txt", text);
+        std::vector<std::string> errors;
+        if (!load_stage_file(path, errors)) {
             ++refused;
+            ASSERT_FALSE(stage_file_section());
+            ASSERT_GE(errors.size(), 1u);
+            ASSERT_LE(errors.size(), std::size_t(kMistakesKept) + 1);
             const std::size_t lines = lines_of(text).size();
-            ASSERT_EQ(parse.mistakes.size(), std::size_t(std::min(parse.mistake_count, kMistakesKept)));
-            for (const ParseMistake& m : parse.mistakes) {
-                ASSERT_GE(m.line, 1);
-                ASSERT_LE(std::size_t(m.line), lines);
-                ASSERT_FALSE(m.reason.empty());
-                ASSERT_TRUE(printable(m.reason)) << m.reason;
+            for (std::size_t e = 0; e < errors.size(); ++e) {
+                const std::string& error = errors[e];
+                ASSERT_EQ(error.rfind(path + ":", 0), 0u) << error;
+                ASSERT_TRUE(printable(error)) << error;
+                const std::string rest = error.substr(path.size() + 1);
+                if (e == std::size_t(kMistakesKept)) {
+                    ASSERT_EQ(rest.rfind(" and ", 0), 0u) << error;
+                    continue;
+                }
+                const std::size_t colon = rest.find(": ");
+                ASSERT_NE(colon, std::string::npos) << error;
+                const long line = std::stol(rest.substr(0, colon));
+                ASSERT_GE(line, 1) << error;
+                ASSERT_LE(std::size_t(line), lines) << error;
+                ASSERT_GT(rest.size(), colon + 2) << "a reason";
             }
-            ASSERT_TRUE(parse.data.runs.empty() && parse.data.writes.empty());
             continue;
         }
         ++built;
-        const std::string section = seeds[i % seeds.size()].substr(8, 5);
-        stand_in_section(section, std::move(parse.data));
+        const SectionChoice section = *stage_file_section();
         harness::reset();
-        const CatalogueEntry* entry = nullptr;
-        for (const CatalogueEntry& e : catalogue_entries())
-            if (e.file && section == e.file) entry = &e;
-        ASSERT_NE(entry, nullptr);
-        harness::play_section(entry->world, entry->stage, entry->sections[0]);
+        harness::play_section(section.world, section.stage, section.section);
         harness::feed(restless_input(kUpdatesPerBuild * 4));
         harness::updates(kUpdatesPerBuild);
         // A full table's counter may stand at its size; the block counter,
@@ -367,8 +375,8 @@ TEST(StageFileFuzz, EveryFileIsRefusedByItsLinesOrBuildsAndPlays) {
         ASSERT_LE(srco, T_LIFT);
         ASSERT_LE(bco, T_SPAWN);
         ASSERT_LE(nco, T_SCENERY);
+        unload_stage_file();
     }
-    drop_stand_in_section();
     // Both outcomes were reached often: the fuzzing did not just bounce off.
     EXPECT_GT(refused, kFuzzCases / 5);
     EXPECT_GT(built, kFuzzCases / 5);
