@@ -125,8 +125,8 @@ for (const name of replays) {
     assert.equal(firstDifference(got, want.hashes), null, `${name}: the hashes part`);
     const pixels = await differingPixels(page, want.png);
     assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.updates}, first ${pixels.first}`);
-    const start = await page.evaluate(() => document.body.dataset.startMs);
-    console.log(`# ${name}: ${plan.updates} updates, page ready to run in ${start} ms`);
+    const [start, first] = await page.evaluate(() => [document.body.dataset.startMs, document.body.dataset.firstFrameMs]);
+    console.log(`# ${name}: ${plan.updates} updates; the game started ${start} ms after the page's script, its first frame at ${first} ms`);
     await page.close();
     assert.deepEqual(problems, [], "errors on the page");
   });
@@ -158,6 +158,41 @@ test("keys on the page play the game the desktop replays from their recording", 
   execFileSync(desktop, ["--headless", "--stage", "1-1-0", "--input", script, "--updates", String(updates), "--hashes", out]);
   assert.equal(firstDifference(hashes, fs.readFileSync(out, "utf8")), null, "the desktop's replay of the page's keys parts");
 });
+
+// The display's frames at a steady rate on a clock of the test's own, which
+// stands still between frames: the game's work takes no time on it.
+function displayAt(hz) {
+  const period = 1000 / hz;
+  let now = 0, callbacks = [];
+  performance.now = () => now;
+  window.requestAnimationFrame = (cb) => callbacks.push(cb);
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    now += period;
+    const due = callbacks;
+    callbacks = [];
+    for (const cb of due) cb(now);
+    channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}
+
+// Two presents per update on the 60 Hz present clock, whatever the display.
+for (const hz of [60, 120, 144]) {
+  test(`a ${hz} Hz display gets 30 updates a second`, async () => {
+    const updates = 150;
+    const page = await browser.newPage();
+    await page.addInitScript(displayAt, hz);
+    await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&mute=1`);
+    await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+    assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+    const ran = Number(await page.evaluate(() => document.body.dataset.ranMs));
+    await page.close();
+    const wanted = (updates / 30) * 1000;
+    assert.ok(Math.abs(ran - wanted) <= 1000 / hz + 1000 / 60,
+      `${updates} updates took ${ran.toFixed(1)} ms of the display's time, not ${wanted} ms`);
+  });
+}
 
 test("the page refuses an input script it cannot fetch, naming it", async () => {
   const page = await browser.newPage();

@@ -178,6 +178,8 @@ function makePage(options) {
       return true;
     },
     show(pixels) {
+      if (!document.body.dataset.firstFrameMs)
+        document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
       for (let i = 0; i < image32.length; i++) {
         const v = pixels[i];
         image32[i] = (v >>> 24) | ((v >>> 8) & 0xff00) | ((v << 8) & 0xff0000) | 0xff000000;
@@ -256,8 +258,10 @@ function startPratfall(createPratfall) {
   const isExit = (e) => e && e.name === "ExitStatus";
   window.addEventListener("unhandledrejection", (e) => { if (isExit(e.reason)) e.preventDefault(); });
   window.addEventListener("error", (e) => { if (isExit(e.error)) e.preventDefault(); });
+  let mainStarted = 0;
   const ended = (code) => {
     document.body.dataset.exitStatus = String(code);
+    document.body.dataset.ranMs = String(performance.now() - mainStarted);
     status.textContent = `The game ended (status ${code}).`;
     // The runtime has shut its files by now; the bytes are still in memory.
     const show = (file, element) => {
@@ -284,6 +288,7 @@ function startPratfall(createPratfall) {
       if (script) m.FS.writeFile("/" + options.input.split("/").pop(), new Uint8Array(script));
       document.body.dataset.startMs = String(Math.round(performance.now() - started));
       status.textContent = "";
+      mainStarted = performance.now();
       m.callMain(options.args);
     })
     .catch((e) => {

@@ -31,8 +31,10 @@ extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
         errno = EINVAL;
         return -1;
     }
+    // Read before rem is cleared: callers may pass the same timespec twice.
+    const double ms = double(req->tv_sec) * 1e3 + double(req->tv_nsec) / 1e6;
     if (rem) *rem = timespec{};
-    page_wait(0, double(req->tv_sec) * 1e3 + double(req->tv_nsec) / 1e6);
+    page_wait(0, ms);
     return 0;
 }
 #endif
