@@ -1,18 +1,31 @@
 #include "state_dump.h"
 
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 
 #include "main.h"
 
 namespace {
+// Numbers straight into the line, with no string of their own on the way.
+void append_number(std::string& out, long value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void append_hash(std::string& out, std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    out += text;
+}
+
 void append_array(std::string& out, const char* name, const int* values, std::size_t count) {
     out += ",\"";
     out += name;
     out += "\":[";
     for (std::size_t i = 0; i < count; ++i) {
         if (i) out += ',';
-        out += std::to_string(values[i]);
+        append_number(out, values[i]);
     }
     out += ']';
 }
@@ -71,8 +84,8 @@ std::uint64_t state_hash() {
 }
 
 std::string hash_text(std::uint64_t hash) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    std::string text;
+    append_hash(text, hash);
     return text;
 }
 
@@ -81,9 +94,20 @@ std::string state_json(long update, long frame, bool with_tables) {
 }
 
 std::string state_json(long update, long frame, bool with_tables, std::uint64_t hash) {
-    std::string out = "{\"update\":" + std::to_string(update) + ",\"frame\":" + std::to_string(frame) +
-                      ",\"hash\":\"" + hash_text(hash) + "\"";
-#define DUMP_SCALAR(name, init) out += ",\"" #name "\":" + std::to_string(name);
+    // Built in a buffer kept from line to line, so a dump of every update
+    // costs one allocation per line, the line handed back.
+    thread_local std::string out;
+    out.clear();
+    out += "{\"update\":";
+    append_number(out, update);
+    out += ",\"frame\":";
+    append_number(out, frame);
+    out += ",\"hash\":\"";
+    append_hash(out, hash);
+    out += '"';
+#define DUMP_SCALAR(name, init)       \
+    out += ",\"" #name "\":";          \
+    append_number(out, name);
     WORLD_SCALARS(DUMP_SCALAR)
 #undef DUMP_SCALAR
     append_array(out, "actaon", actaon, std::size(actaon));
@@ -93,5 +117,8 @@ std::string state_json(long update, long frame, bool with_tables, std::uint64_t 
 #undef DUMP_TABLE
     }
     out += '}';
-    return out;
+    std::string line;
+    line.reserve(out.size() + 1); // room for the newline a file of lines ends it with
+    line = out;
+    return line;
 }
