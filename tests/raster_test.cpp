@@ -1,0 +1,290 @@
+// The rasteriser: sprites copy their opaque texels, skip the transparent
+// ones and blend the rest; fills and lines keep to the clip rectangle; a
+// line strip draws each pixel once; a disc's fill meets its outline pixel
+// for pixel; and no drawing call takes anything from the heap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "DxLib-wii.h"
+#include "grrlib.h"
+#include "harness.h"
+#include "raster.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+// The counting operator new below hands out malloc's blocks and its delete
+// returns them there: a matched pair the compiler cannot see as one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using raster::Rect;
+
+std::uint32_t channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+// A picture of its own, every pixel different, so that a pixel left alone shows.
+struct Picture {
+    int w, h;
+    std::vector<std::uint32_t> pixels;
+    raster::Surface surface;
+    Picture(int width, int height) : w(width), h(height), pixels(std::size_t(width) * height) {
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint32_t(i * 2654435761u) | 0xFF;
+        surface = raster::make_surface(pixels.data(), w, h);
+    }
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * w + x]; }
+};
+
+bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// The blend of a texel over a pixel as the frames have always had it.
+std::uint32_t expected_texel_over(std::uint32_t t, std::uint32_t d, std::uint32_t mod) {
+    const std::uint32_t a = channel(t, 0);
+    if (mod == 0xFFFFFFFF) {
+        if (a == 0) return d;
+        if (a == 255) return t;
+        std::uint32_t out = 0;
+        for (int shift = 24; shift >= 8; shift -= 8)
+            out |= ((channel(t, shift) * a >> 8) + (channel(d, shift) * (255 - a) >> 8)) << shift;
+        return out | ((a * 255 >> 8) + (channel(d, 0) * (255 - a) >> 8));
+    }
+    const std::uint32_t ma = a * channel(mod, 0) / 255;
+    std::uint32_t out = 0;
+    for (int shift = 24; shift >= 8; shift -= 8) {
+        std::uint32_t c = channel(t, shift) * channel(mod, shift) / 255;
+        if (ma < 255) c = c * ma / 255;
+        out |= (c + (255 - ma) * channel(d, shift) / 255) << shift;
+    }
+    return out | (ma + (255 - ma) * channel(d, 0) / 255);
+}
+
+TEST(RunTable, SortsEachRowIntoOpaqueAndPartialRunsSkippingTheTransparent) {
+    // Alphas of a 7x2 texture: row 0 mixes every kind, row 1 is all transparent.
+    const std::uint32_t alphas[2][7] = {{0, 255, 255, 40, 200, 0, 255}, {0, 0, 0, 0, 0, 0, 0}};
+    std::vector<std::uint32_t> texels;
+    for (const auto& row : alphas)
+        for (std::uint32_t a : row) texels.push_back(0x11223300 | a);
+    raster::RunTable* table = raster::build_runs(texels.data(), 7, 2);
+    struct Expected {
+        int start, length;
+        bool partial;
+    };
+    const std::vector<Expected> row0 = {{1, 2, false}, {3, 2, true}, {6, 1, false}};
+    ASSERT_EQ(table->row_first[1] - table->row_first[0], int(row0.size()));
+    for (std::size_t i = 0; i < row0.size(); ++i) {
+        const raster::Run& r = table->runs[table->row_first[0] + int(i)];
+        EXPECT_EQ(r.start, row0[i].start) << "run " << i;
+        EXPECT_EQ(r.length, row0[i].length) << "run " << i;
+        EXPECT_EQ(r.partial, row0[i].partial) << "run " << i;
+    }
+    EXPECT_EQ(table->row_first[2], table->row_first[1]) << "a transparent row has no runs";
+    raster::free_runs(table);
+}
+
+TEST(Sprites, EveryTexelLandsMirroredAsAskedAndBlendsByItsAlpha) {
+    // A 6x4 texture with transparent, opaque and partly transparent texels.
+    constexpr int kW = 6, kH = 4;
+    std::vector<std::uint32_t> texels(kW * kH);
+    const std::uint32_t alphas[] = {0, 255, 1, 128, 254, 255, 0, 77};
+    for (int i = 0; i < kW * kH; ++i) texels[i] = (std::uint32_t(0x9E3779B9u * (i + 1)) & 0xFFFFFF00) | alphas[i % 8];
+    raster::RunTable* tex = raster::build_runs(texels.data(), kW, kH);
+    struct Case {
+        const char* name;
+        Rect src;
+        int x, y;
+        bool flip_x, flip_y;
+        std::uint32_t color;
+        Rect clip;
+    } cases[] = {
+        {"whole", {0, 0, kW, kH}, 3, 2, false, false, 0xFFFFFFFF, {0, 0, 16, 12}},
+        {"mirrored", {0, 0, kW, kH}, 3, 2, true, false, 0xFFFFFFFF, {0, 0, 16, 12}},
+        {"upside down", {0, 0, kW, kH}, 3, 2, false, true, 0xFFFFFFFF, {0, 0, 16, 12}},
+        {"both, cut by the clip", {0, 0, kW, kH}, 3, 2, true, true, 0xFFFFFFFF, {5, 3, 3, 2}},
+        {"a part of it, tinted", {1, 1, 4, 2}, 9, 7, false, false, 0x80FF40FF, {0, 0, 16, 12}},
+        {"tinted and see-through", {0, 0, kW, kH}, 4, 4, true, false, 0xFFFFFF80, {0, 0, 16, 12}},
+        {"past the left and top edges", {0, 0, kW, kH}, -2, -3, true, false, 0xFFFFFFFF, {0, 0, 16, 12}},
+        {"past the right and bottom edges", {0, 0, kW, kH}, 13, 10, false, true, 0xFFFFFFFF, {0, 0, 16, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture before(16, 12), after(16, 12);
+        raster::set_clip(after.surface, c.clip);
+        raster::blit(after.surface, *tex, c.src, c.x, c.y, c.flip_x, c.flip_y, c.color);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                std::uint32_t want = before.at(x, y);
+                const int i = x - c.x, j = y - c.y;
+                if (inside(c.clip, x, y) && i >= 0 && j >= 0 && i < c.src.w && j < c.src.h) {
+                    const int tx = c.src.x + (c.flip_x ? c.src.w - 1 - i : i);
+                    const int ty = c.src.y + (c.flip_y ? c.src.h - 1 - j : j);
+                    want = expected_texel_over(texels[ty * kW + tx], want, c.color);
+                }
+                ASSERT_EQ(after.at(x, y), want) << "at " << x << "," << y;
+            }
+    }
+    raster::free_runs(tex);
+}
+
+TEST(Fills, KeepToTheClipAndBlendATranslucentColourOnce) {
+    const struct {
+        Rect r, clip;
+        std::uint32_t color;
+    } cases[] = {
+        {{-3, 2, 10, 4}, {0, 0, 16, 12}, 0x336699FF},
+        {{4, 4, 30, 30}, {2, 3, 8, 5}, 0x336699FF},
+        {{1, 1, 6, 6}, {0, 0, 16, 12}, 0xC0408060},
+        {{5, 5, 0, 3}, {0, 0, 16, 12}, 0x336699FF},
+    };
+    for (const auto& c : cases) {
+        Picture before(16, 12), after(16, 12);
+        raster::set_clip(after.surface, c.clip);
+        raster::fill(after.surface, c.r, c.color);
+        const std::uint32_t a = channel(c.color, 0);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                std::uint32_t want = before.at(x, y);
+                if (inside(c.r, x, y) && inside(c.clip, x, y)) {
+                    std::uint32_t blended = 0;
+                    for (int shift = 24; shift >= 0; shift -= 8) {
+                        const std::uint32_t source = shift ? channel(c.color, shift) * a / 255 : a;
+                        blended |= ((255 - a) * channel(want, shift) / 255 + source) << shift;
+                    }
+                    want = a == 255 ? c.color : blended;
+                }
+                ASSERT_EQ(after.at(x, y), want) << "fill " << c.r.x << "," << c.r.y << " at " << x << "," << y;
+            }
+    }
+}
+
+// How many times each pixel was drawn by a translucent colour over black.
+std::vector<int> times_drawn(const Picture& p) {
+    std::vector<int> times;
+    for (std::uint32_t v : p.pixels) {
+        int n = 0;
+        for (std::uint32_t level = 0; level != channel(v, 24) && n < 8; ++n) level = (255 - 128) * level / 255 + 128;
+        times.push_back(n);
+    }
+    return times;
+}
+
+TEST(Lines, AStripDrawsEachOfItsPixelsOnceAndStopsAtTheClip) {
+    const struct {
+        const char* name;
+        std::vector<float> xy;
+        Rect clip;
+        int pixels; // drawn, each once
+    } cases[] = {
+        {"a closed outline 6x4", {2, 2, 8, 2, 8, 6, 2, 6, 2, 2}, {0, 0, 16, 12}, 2 * (6 + 4)},
+        {"an open strip", {1, 1, 9, 1, 9, 7}, {0, 0, 16, 12}, 9 + 6},
+        {"a diagonal cut by the clip", {0, 0, 11, 11}, {0, 0, 6, 6}, 6},
+        {"steep, fractional ends truncated", {3.9f, 1.2f, 5.7f, 10.99f}, {0, 0, 16, 12}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p(16, 12);
+        std::fill(p.pixels.begin(), p.pixels.end(), 0x000000FF);
+        raster::set_clip(p.surface, c.clip);
+        raster::line_strip(p.surface, c.xy.data(), int(c.xy.size() / 2), 0xFFFFFF80);
+        const std::vector<int> times = times_drawn(p);
+        EXPECT_EQ(std::count(times.begin(), times.end(), 1), c.pixels);
+        EXPECT_EQ(std::count_if(times.begin(), times.end(), [](int n) { return n > 1; }), 0) << "drawn twice";
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                if (!inside(c.clip, x, y)) {
+                    ASSERT_EQ(times[y * 16 + x], 0) << "outside the clip at " << x << "," << y;
+                }
+            }
+    }
+}
+
+class Discs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { harness::boot(); }
+
+    // The pixels one DrawOval lights on a fresh frame.
+    static std::vector<bool> drawn(int x, int y, int rx, int ry, int filled) {
+        GRRLIB_Render();
+        DrawOval(x, y, rx, ry, 0xFFFFFFFF, filled);
+        const std::uint32_t* f = GRRLIB_FramePixels();
+        std::vector<bool> lit(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
+        for (std::size_t i = 0; i < lit.size(); ++i) lit[i] = f[i] == 0xFFFFFFFF;
+        return lit;
+    }
+};
+
+TEST_F(Discs, FillCoversExactlyWhatItsOutlineBounds) {
+    const struct {
+        int x, y, rx, ry;
+    } cases[] = {{100, 100, 7, 7}, {200, 150, 10, 10}, {300, 200, 23, 9}, {60, 300, 4, 31}, {400, 50, 1, 1}, {20, 20, 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "oval at " << c.x << "," << c.y << " radii " << c.rx << "," << c.ry);
+        const std::vector<bool> fill = drawn(c.x, c.y, c.rx, c.ry, 1), rim = drawn(c.x, c.y, c.rx, c.ry, 0);
+        for (int y = 0; y < GRRLIB_FRAME_H; ++y) {
+            int first = GRRLIB_FRAME_W, last = -1;
+            for (int x = 0; x < GRRLIB_FRAME_W; ++x)
+                if (rim[std::size_t(y) * GRRLIB_FRAME_W + x]) first = std::min(first, x), last = std::max(last, x);
+            for (int x = 0; x < GRRLIB_FRAME_W; ++x)
+                ASSERT_EQ(fill[std::size_t(y) * GRRLIB_FRAME_W + x], x >= first && x <= last)
+                    << "row " << y << " column " << x << ": the rim spans " << first << ".." << last;
+        }
+    }
+}
+
+TEST_F(Discs, ACircleOfRadiusRIsTwoRPlusOnePixelsAcross) {
+    for (int r : {7, 10}) {
+        const std::vector<bool> fill = drawn(200, 200, r, r, 1);
+        int left = GRRLIB_FRAME_W, right = -1, top = GRRLIB_FRAME_H, bottom = -1;
+        for (int i = 0; i < GRRLIB_FRAME_W * GRRLIB_FRAME_H; ++i)
+            if (fill[i]) {
+                left = std::min(left, i % GRRLIB_FRAME_W), right = std::max(right, i % GRRLIB_FRAME_W);
+                top = std::min(top, i / GRRLIB_FRAME_W), bottom = std::max(bottom, i / GRRLIB_FRAME_W);
+            }
+        EXPECT_EQ(right - left + 1, 2 * r + 1) << "radius " << r;
+        EXPECT_EQ(bottom - top + 1, 2 * r + 1) << "radius " << r;
+    }
+}
+
+TEST(Drawing, NoCallTakesAnythingFromTheHeap) {
+    harness::boot();
+    GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(5, 3);
+    for (unsigned i = 0; i < 15; ++i) sprite->pixels[i] = 0x40C08000 | (i % 3 ? 0xFF : 0x80);
+    float strip[2 * 37];
+    for (int i = 0; i < 37; ++i) strip[2 * i] = float(100 + (i * 7) % 50), strip[2 * i + 1] = float(100 + (i * 13) % 40);
+    auto draw_everything = [&] {
+        GRRLIB_Rectangle(10, 10, 600, 400, 0x336699FF, true);
+        GRRLIB_Rectangle(12, 14, 30, 20, 0x33669980, false);
+        GRRLIB_Line(-20, 5, 700, 300, 0xFFFFFFFF);
+        GRRLIB_LineStrip(strip, 37, 0x000000FF);
+        GRRLIB_TriangleFan(strip, 36, 0xFF0000FF);
+        DrawOval(100, 100, 10, 10, 0xFFFF00FF, 1);
+        GRRLIB_DrawImg(30, 40, sprite, 0, -1, 1, 0xFFFFFFFF);
+        GRRLIB_DrawImg(50, 40, sprite, 0, 1, -1, 0x808080FF);
+        GRRLIB_DrawImg(70, 40, sprite, 30, 2, 2, 0xFFFFFFFF);
+        DrawFormatString(40, 60, 0xFFFFFFFF, "%d lives", 3);
+        GRRLIB_Render();
+    };
+    draw_everything(); // a texture filled by hand gets its runs on its first drawing
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 20; ++i) draw_everything();
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
