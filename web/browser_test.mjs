@@ -132,32 +132,48 @@ for (const name of replays) {
   });
 }
 
-// Keys pressed on the page reach the game as the desktop's keys do: the
-// page's recording of them holds the remote's bits, and replayed on the
-// desktop it gives the browser's hashes, update by update.
-test("keys on the page play the game the desktop replays from their recording", async () => {
-  const updates = 1800;
-  const page = await browser.newPage();
-  await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&record=1&unpaced=1`);
-  await page.waitForFunction(() => document.body.dataset.startMs !== undefined);
-  await page.keyboard.down("ArrowRight");
-  await page.waitForTimeout(400);
-  await page.keyboard.press("Space");
-  await page.waitForTimeout(200);
-  await page.keyboard.up("ArrowRight");
-  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
-  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
-  const recording = await page.textContent("#record");
-  const hashes = await page.textContent("#hashes");
-  await page.close();
-  const held = recording.split("\n").filter((l) => /^\d/.test(l)).map((l) => l.split(/\s+/).slice(1).join(" "));
-  assert.ok(held.some((b) => /wdown/.test(b)), `Right arrow (the remote's down) is not in the recording:\n${recording}`);
-  assert.ok(held.some((b) => /w2/.test(b)), `Space (the remote's 2) is not in the recording:\n${recording}`);
-  const script = path.join(scratch, "keys.txt"), out = path.join(scratch, "keys-hashes.txt");
-  fs.writeFileSync(script, recording);
-  execFileSync(desktop, ["--headless", "--stage", "1-1-0", "--input", script, "--updates", String(updates), "--hashes", out]);
-  assert.equal(firstDifference(hashes, fs.readFileSync(out, "utf8")), null, "the desktop's replay of the page's keys parts");
-});
+// A gamepad of the test's own: the standard layout's D-pad right (15) and
+// south button (0) held from the first look on.
+function gamepadHolding() {
+  const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: i === 15 || i === 0, value: 0 }));
+  navigator.getGamepads = () => [{ connected: true, buttons, axes: [0, 0, 0, 0] }];
+}
+
+// Keys pressed on the page, and a gamepad's buttons, reach the game as the
+// desktop's devices do: the page's recording holds the pads' bits, and
+// replayed on the desktop it gives the browser's hashes, update by update.
+const devices = [
+  { name: "keys", wanted: [/wdown/, /w2/], drive: async (page) => {
+      await page.keyboard.down("ArrowRight");
+      await page.waitForTimeout(400);
+      await page.keyboard.press("Space");
+      await page.waitForTimeout(200);
+      await page.keyboard.up("ArrowRight");
+    } },
+  { name: "a gamepad", init: gamepadHolding, wanted: [/\bright\b/, /w2/], drive: async () => {} },
+];
+for (const device of devices) {
+  test(`${device.name} on the page: the game that the desktop replays from the recording`, async () => {
+    const updates = 1800;
+    const page = await browser.newPage();
+    if (device.init) await page.addInitScript(device.init);
+    await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&record=1&unpaced=1`);
+    await page.waitForFunction(() => document.body.dataset.startMs !== undefined);
+    await device.drive(page);
+    await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+    assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+    const recording = await page.textContent("#record");
+    const hashes = await page.textContent("#hashes");
+    await page.close();
+    const held = recording.split("\n").filter((l) => /^\d/.test(l)).map((l) => l.split(/\s+/).slice(1).join(" "));
+    for (const bit of device.wanted)
+      assert.ok(held.some((b) => bit.test(b)), `no ${bit} in the recording:\n${recording}`);
+    const script = path.join(scratch, "devices.txt"), out = path.join(scratch, "devices-hashes.txt");
+    fs.writeFileSync(script, recording);
+    execFileSync(desktop, ["--headless", "--stage", "1-1-0", "--input", script, "--updates", String(updates), "--hashes", out]);
+    assert.equal(firstDifference(hashes, fs.readFileSync(out, "utf8")), null, "the desktop's replay of the recording parts");
+  });
+}
 
 // The display's frames at a steady rate on a clock of the test's own, which
 // stands still between frames: the game's work takes no time on it.
