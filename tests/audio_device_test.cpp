@@ -2,9 +2,11 @@
 // the mixer's own output (--audio-out, the observers), and it never clips.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "asnd.h"
@@ -115,6 +117,31 @@ TEST_F(AudioDevice, TheCardsStreamNeverClipsWhateverTheLevels) {
             ASSERT_GT(v, -32767);
         }
     }
+}
+
+// The player turns the volume on the game's thread while the device's thread
+// fills its buffers (ThreadSanitizer watches this one).
+TEST_F(AudioDevice, LevelsChangeWhileTheDeviceThreadFills) {
+    const auto music = tone(110, 30000);
+    mixer_reset();
+    start(kMusicVoice, music);
+    std::atomic<bool> filling{true};
+    std::atomic<int> clipped{0};
+    std::thread device([&] {
+        std::vector<std::int16_t> stream(2 * 256);
+        while (filling) {
+            if (ASND_StatusVoice(kMusicVoice) == 0) start(kMusicVoice, music);
+            audio_device_fill(stream.data(), 256);
+            for (std::int16_t v : stream) clipped += v == 32767 || v <= -32767;
+        }
+    });
+    for (int step = 0; step < 400; ++step) {
+        set({100 - step % 11 * 10, 100 - step % 7 * 10, 50, step % 5 == 0});
+        std::this_thread::yield();
+    }
+    filling = false;
+    device.join();
+    EXPECT_EQ(clipped, 0);
 }
 
 // This machine has no sound card: the game says so once, in its own words.
