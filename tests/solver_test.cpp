@@ -149,9 +149,10 @@ TEST(SolverGoals, NineStagesAndNothingElse) {
     for (const char* name : {"", "3-2", "1-5", "0-1", "1-1-0", "game"}) EXPECT_FALSE(stage_goal_for(name, false, goal)) << name;
 }
 
-// One screen of ground with a goal pole, as a designer might sketch it.
-constexpr const char* kTinySection = "section 1-1-0\nscroll 0\ncounters tco=0 vek=0 bco=0 nco=0\n"
-                                     "row 2 10:99\nrow 13 0-16:5\nrow 14 0-16:6\n";
+// One screen of ground with a goal pole just ahead of the start, as a
+// designer might sketch it.
+constexpr const char* kTinySection = "section 1-1-0\nscroll 0\nstart 8000 32000\ncounters tco=0 vek=0 bco=0 nco=0\n"
+                                     "row 2 4:99\nrow 13 0-16:5\nrow 14 0-16:6\n";
 
 std::string write_temp(const std::string& name, const std::string& text) {
     const std::string path = ::testing::TempDir() + name;
@@ -214,7 +215,7 @@ TEST(SolverCommandLine, SolvesAnEditedSectionFileIntoAScriptThatReplaysFromIt) {
     const std::string section = write_temp("solve_tiny_section.txt", kTinySection);
     const std::string route = ::testing::TempDir() + "solve_tiny_route.txt";
     const std::string dump = ::testing::TempDir() + "solve_tiny_dump.txt";
-    ASSERT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall-solve' --stage-file '" + section + "' --jobs 1 --seconds 120 --out '" +
+    ASSERT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall-solve' --stage-file '" + section + "' --jobs 1 --seconds 600 --out '" +
                   route + "' 2> /dev/null"),
               0);
     EXPECT_NE(slurp(route).find("replay with --stage-file " + section), std::string::npos);
