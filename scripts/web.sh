@@ -44,6 +44,11 @@ fi
 # Debian's emscripten finds its JavaScript parser among Debian's node modules,
 # which a node from elsewhere does not look in by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+# It builds its C library once into a cache, which only root may write where
+# the package puts it.
+if [ -z "${EM_CACHE:-}" ] && [ ! -w /usr/share/emscripten/cache ]; then
+    export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/pratfall-emscripten"
+fi
 
 # --- the libraries' sources: bookworm's versions, pinned by sha256.
 archive="http://deb.debian.org/debian/pool/main"
