@@ -18,14 +18,13 @@
 #include "harness.h"
 #include "main.h"
 
-// glibc's own allocator, under the names it keeps for whoever replaces malloc.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-}
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PRATFALL_SANITIZED 1 // the sanitizer owns malloc: nothing here may replace it
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PRATFALL_SANITIZED 1
+#endif
+#endif
 
 namespace {
 std::atomic<bool> counting{false};
@@ -37,6 +36,25 @@ constexpr int kKeptStacks = 4, kStackDepth = 12;
 void* stacks[kKeptStacks][kStackDepth];
 int depths[kKeptStacks];
 
+void print_stacks() {
+    for (int n = 0; n < std::min(int(allocations), kKeptStacks); ++n) {
+        std::fprintf(stderr, "allocation %d:\n", n + 1);
+        backtrace_symbols_fd(stacks[n], depths[n], STDERR_FILENO);
+    }
+}
+}  // namespace
+
+#ifndef PRATFALL_SANITIZED
+// glibc's own allocator, under the names it keeps for whoever replaces malloc.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
 void count() {
     if (!counting) return;
     const int n = allocations++;
@@ -49,13 +67,6 @@ void* counted(std::size_t size, std::size_t alignment = 0) {
     void* p = alignment ? __libc_memalign(alignment, size) : __libc_malloc(size);
     if (!p) throw std::bad_alloc();
     return p;
-}
-
-void print_stacks() {
-    for (int n = 0; n < std::min(int(allocations), kKeptStacks); ++n) {
-        std::fprintf(stderr, "allocation %d:\n", n + 1);
-        backtrace_symbols_fd(stacks[n], depths[n], STDERR_FILENO);
-    }
 }
 }  // namespace
 
@@ -108,6 +119,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 struct Play {
@@ -120,6 +132,9 @@ struct Play {
 class SteadyUpdates : public ::testing::TestWithParam<Play> {};
 
 TEST_P(SteadyUpdates, AllocateNothing) {
+#ifdef PRATFALL_SANITIZED
+    GTEST_SKIP() << "a sanitizer owns the allocator here";
+#endif
     const Play& p = GetParam();
     void* warm[1];
     backtrace(warm, 1);
