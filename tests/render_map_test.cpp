@@ -285,12 +285,23 @@ TEST_F(RenderMap, MarkersSitOnWhatTheyMark) {
         void (*place)();
         std::vector<Box> allowed; // map pixels
         std::vector<Point> touched;
+        std::vector<Point> clear = {}; // the game's drawing shows there unmarked
     };
     const Case cases[] = {
         {"hidden block",
          [] { ta[0] = 6000, tb[0] = 9000, ttype[0] = 110, txtype[0] = 0; },
          {{60, 90, 90, 30}},
          {{60, 90}, {89, 91}, {61, 119}}},
+        {"trick block that shows its face: a label, no dashes",
+         [] { ta[0] = 6000, tb[0] = 9000, ttype[0] = 100, txtype[0] = 0; },
+         {{60, 90, 90, 16}},
+         {{100, 95}},
+         {{89, 110}, {75, 119}, {60, 118}}},
+        {"ground block from the map: nothing",
+         [] { ta[0] = 6000, tb[0] = 9000, ttype[0] = 1, txtype[0] = 0; },
+         {},
+         {},
+         {{60, 90}, {89, 119}, {75, 95}}},
         {"trap trigger area",
          [] { sa[0] = 20000, sb[0] = 10000, sc[0] = 12000, sd[0] = 6000, stype[0] = 102, sxtype[0] = 20; },
          {{200, 100, 120, 60}},
@@ -323,6 +334,10 @@ TEST_F(RenderMap, MarkersSitOnWhatTheyMark) {
         const SectionMap plain = render_built_world(nullptr, false);
         const Difference d = marker_difference(marked, marked_base, plain, plain_base);
         for (const Point& p : c.touched) EXPECT_TRUE(d.any_near(p.x, p.y)) << "nothing at " << p.x << ", " << p.y;
+        for (const Point& p : c.clear) {
+            const std::size_t k = std::size_t(p.y) * marked.width + p.x;
+            EXPECT_EQ(marked.pixels[k], plain.pixels[k]) << "marked at " << p.x << ", " << p.y;
+        }
         int stray = 0;
         for (int y = 0; y < marked.height; ++y)
             for (int x = 0; x < marked.width; ++x) {
