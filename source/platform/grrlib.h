@@ -23,7 +23,9 @@ struct GRRLIB_texImg {
 };
 
 struct GRRLIB_Settings_t {
-    bool antialias = true;  // false: nearest-neighbour sampling
+    // Sampling is always nearest-neighbour, which is what the game asks
+    // for by setting this false; kept for its start-up.
+    bool antialias = true;
 };
 extern GRRLIB_Settings_t GRRLIB_Settings;
 

@@ -238,7 +238,9 @@ std::uint32_t over_modulated(std::uint32_t t, std::uint32_t d, std::uint32_t m) 
 std::pair<const Run*, const Run*> runs_in(const RunTable& tex, int row, int from) {
     const Run* first = tex.runs + tex.row_first[row];
     const Run* end = tex.runs + tex.row_first[row + 1];
-    first = std::partition_point(first, end, [from](const Run& r) { return r.start + r.length <= from; });
+    // A whole sprite starts at its first run; a tile of a sheet looks its own up.
+    if (first != end && first->start + first->length <= from)
+        first = std::partition_point(first, end, [from](const Run& r) { return r.start + r.length <= from; });
     return {first, end};
 }
 
