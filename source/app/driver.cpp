@@ -110,8 +110,10 @@ void after_update() {
         state_out.write(line.data(), line.size());
     }
     if (hashes_out.is_open()) {
-        std::string line = std::to_string(updates_done) + ' ' + hash_text(hash) + '\n';
-        hashes_out.write(line.data(), line.size());
+        // Formatted in place: a long run writes one of these every update.
+        char line[48];
+        int size = std::snprintf(line, sizeof line, "%ld %016llx\n", updates_done, (unsigned long long)hash);
+        hashes_out.write(line, std::size_t(size));
     }
     if (platform_output_failed()) platform_exit(1);
     if (int signal = platform_signal_caught()) platform_exit(128 + signal);
