@@ -351,6 +351,24 @@ TEST_F(RenderMap, MarkersSitOnWhatTheyMark) {
     }
 }
 
+// What play draws fixed to the screen stays out of the map, whatever the
+// world holds when it is drawn: the hero, the hint box, the zone banner and
+// the screen cover.
+TEST_F(RenderMap, TheScreensOwnLayersStayOut) {
+    empty_fixture();
+    const SectionMap bare = render_built_world(nullptr, false);
+    empty_fixture();
+    ma = 20000;
+    mb = 20000;
+    tmsg = 1;
+    tmsgtype = 2; // the hint box open, its text shown
+    tmsgy = 20000;
+    mainmsgtype = 1;
+    blacktm = 5;
+    const SectionMap busy = render_built_world(nullptr, false);
+    EXPECT_EQ(busy.pixels, bare.pixels);
+}
+
 // The line marked is where play kills a falling hero: it dies in the update
 // its top first reaches the line, on open ground and in a castle alike.
 TEST_F(RenderMap, TheFallLineIsWhereAFallingHeroDies) {

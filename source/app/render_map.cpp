@@ -64,7 +64,10 @@ void draw_view(int left) {
     fzx = fx;
     fy = 0;
     mb = kOutOfSight; // the hero is drawn where the screen has it, so not at all
+    // Nor the overlays of play, fixed to the screen as well.
     blacktm = 0;
+    tmsgtype = 0;
+    mainmsgtype = 0;
     rpaint();
 }
 
