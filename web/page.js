@@ -16,8 +16,10 @@ const AUDIO_MAX_QUEUED = AUDIO_RATE / 5; // frames; older ones are dropped
 // The keys that belong to the platform, by the signal numbers the game knows.
 const SIGNAL_KEYS = { KeyP: 0, Pause: 0, Escape: 1, Minus: 3, Equal: 4, KeyM: 5, F12: 6 };
 const SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
-const GAME_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "KeyZ", "Space",
-                           "Enter", "NumpadEnter", "Backspace", "Home"]);
+// Keys whose own action in the browser (scrolling, going back) would fight
+// the game's; every other key keeps its browser action as well.
+const BROWSER_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter",
+                              "NumpadEnter", "Backspace", "Home", "End", "PageUp", "PageDown"]);
 
 function pageOptions(search) {
   const q = new URLSearchParams(search);
@@ -122,16 +124,16 @@ function makePage(options) {
     if (e.code in SIGNAL_KEYS) {
       if (!e.repeat) signals.push(SIGNAL_KEYS[e.code]);
       e.preventDefault();
-    } else if (GAME_KEYS.has(e.code)) {
+    } else {
       if (!held.has(e.code)) latched.add(e.code);
       held.add(e.code);
-      e.preventDefault();
+      if (BROWSER_KEYS.has(e.code)) e.preventDefault();
     }
     wakeEventWaiters();
   });
   window.addEventListener("keyup", (e) => {
     held.delete(e.code);
-    if (GAME_KEYS.has(e.code)) e.preventDefault();
+    if (BROWSER_KEYS.has(e.code)) e.preventDefault();
     wakeEventWaiters();
   });
   window.addEventListener("blur", () => {
