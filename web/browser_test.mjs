@@ -22,18 +22,26 @@ if (!site || !desktop) {
   console.error("usage: node web/browser_test.mjs SITE-DIR DESKTOP-BINARY [REPLAY ...]");
   process.exit(2);
 }
-const replays = named.length ? named : ["1-1.txt", "1-3.txt", "2-1.txt"];
+const replays = named.length ? named : ["1-1.txt", "1-3.txt", "2-1.txt", "game.txt"];
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const require = createRequire(path.join(path.resolve(site), "node", "package.json"));
 const { chromium: playwright } = require("playwright-core");
 
-// The section a run starts in and how many updates it lasts, from its
+// The section a stage run starts in and how many updates it lasts, from its
 // header line: "... cleared in 784 updates ...; replay from --stage 1-1-0".
+// A run from power-on (no "replay from") lasts as many updates as it has
+// scans, and has no frame number known in advance to compare.
 function replayPlan(file) {
   const text = fs.readFileSync(file, "utf8");
   const stage = text.match(/replay from --stage (\d+-\d+-\d+)/);
+  if (!stage) {
+    const scans = text.split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
+      .reduce((sum, l) => sum + Number(l.split(/\s+/)[0]), 0);
+    assert.ok(scans > 0, `${file}: no scans`);
+    return { stage: null, updates: scans };
+  }
   const updates = text.match(/in (\d+) updates/);
-  assert.ok(stage && updates, `${file}: no "in N updates" and "replay from --stage W-S-C" in its header`);
+  assert.ok(updates, `${file}: no "in N updates" in its header`);
   return { stage: stage[1], updates: Number(updates[1]) };
 }
 
@@ -57,9 +65,10 @@ function serve() {
 
 function desktopRun(replay, plan, dir) {
   const hashes = path.join(dir, "desktop-hashes.txt"), shot = path.join(dir, "desktop.png");
-  execFileSync(desktop, ["--headless", "--stage", plan.stage, "--input", replay, "--updates",
-    String(plan.updates), "--hashes", hashes, "--shot", `${2 * plan.updates}:${shot}`]);
-  return { hashes: fs.readFileSync(hashes, "utf8"), png: fs.readFileSync(shot) };
+  const args = ["--headless", "--input", replay, "--updates", String(plan.updates), "--hashes", hashes];
+  if (plan.stage) args.push("--stage", plan.stage, "--shot", `${2 * plan.updates}:${shot}`);
+  execFileSync(desktop, args);
+  return { hashes: fs.readFileSync(hashes, "utf8"), png: plan.stage ? fs.readFileSync(shot) : null };
 }
 
 // The canvas against the desktop's PNG, decoded by the browser as it is.
@@ -106,7 +115,7 @@ test.after(async () => {
 });
 
 for (const name of replays) {
-  test(`${name}: every update's hash and the last frame as on the desktop`, async () => {
+  test(`${name}: every update's hash, and a stage run's last frame, as on the desktop`, async () => {
     const replay = path.join(root, "tests", "playthrough", name);
     const plan = replayPlan(replay);
     const want = desktopRun(replay, plan, scratch);
@@ -116,15 +125,18 @@ for (const name of replays) {
     const page = await browser.newPage();
     const problems = [];
     page.on("pageerror", (e) => problems.push(String(e)));
-    await page.goto(`${base}index.html?stage=${plan.stage}&input=replays/${name}&updates=${plan.updates}&hashes=1&unpaced=1`);
+    const stage = plan.stage ? `stage=${plan.stage}&` : "";
+    await page.goto(`${base}index.html?${stage}input=replays/${name}&updates=${plan.updates}&hashes=1&unpaced=1`);
     await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
     const title = await page.title();
     const log = await page.textContent("#log");
     assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${log}`);
     const got = await page.textContent("#hashes");
     assert.equal(firstDifference(got, want.hashes), null, `${name}: the hashes part`);
-    const pixels = await differingPixels(page, want.png);
-    assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.updates}, first ${pixels.first}`);
+    if (want.png) {
+      const pixels = await differingPixels(page, want.png);
+      assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.updates}, first ${pixels.first}`);
+    }
     const [start, first] = await page.evaluate(() => [document.body.dataset.startMs, document.body.dataset.firstFrameMs]);
     console.log(`# ${name}: ${plan.updates} updates; the game started ${start} ms after the page's script, its first frame at ${first} ms`);
     await page.close();
