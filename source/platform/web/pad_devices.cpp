@@ -111,8 +111,6 @@ void pad_devices_bind_keys(const std::vector<ButtonKeys>& buttons) {
 
 void pad_devices_open() { pad_devices_bind_keys(platform_settings().keys); }
 
-void pad_devices_event(const SDL_Event&) {}
-
 namespace {
 // Both pads' bits of one scan; each pad's scan asks for its own.
 std::uint32_t held_bits(PadKind pad) {
