@@ -68,7 +68,7 @@ std::string stood_in_file(SectionParse& parse, const SectionChoice* stage_option
         option_file = file;
     }
     if (!parse.declared) {
-        if (stage_option) return option_file;
+        if (stage_option || parse.section_line) return option_file; // a bad line is a mistake already
         return mistake(1, "no 'section' line: say which section the file is (such as 'section 1-2-1'), "
                           "or give --stage");
     }
