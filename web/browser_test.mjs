@@ -30,7 +30,9 @@ const { chromium: playwright } = require("playwright-core");
 // The section a stage run starts in and how many updates it lasts, from its
 // header line: "... cleared in 784 updates ...; replay from --stage 1-1-0".
 // A run from power-on (no "replay from") lasts as many updates as it has
-// scans, and has no frame number known in advance to compare.
+// scans, and has no frame number known in advance to compare. A stage run's
+// frame compared is the last of the update half-way, in the thick of it
+// (its last update shows the black screen between stages).
 function replayPlan(file) {
   const text = fs.readFileSync(file, "utf8");
   const stage = text.match(/replay from --stage (\d+-\d+-\d+)/);
@@ -38,11 +40,11 @@ function replayPlan(file) {
     const scans = text.split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
       .reduce((sum, l) => sum + Number(l.split(/\s+/)[0]), 0);
     assert.ok(scans > 0, `${file}: no scans`);
-    return { stage: null, updates: scans };
+    return { stage: null, updates: scans, shotUpdate: null };
   }
   const updates = text.match(/in (\d+) updates/);
   assert.ok(updates, `${file}: no "in N updates" in its header`);
-  return { stage: stage[1], updates: Number(updates[1]) };
+  return { stage: stage[1], updates: Number(updates[1]), shotUpdate: Math.floor(Number(updates[1]) / 2) };
 }
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -66,7 +68,7 @@ function serve() {
 function desktopRun(replay, plan, dir) {
   const hashes = path.join(dir, "desktop-hashes.txt"), shot = path.join(dir, "desktop.png");
   const args = ["--headless", "--input", replay, "--updates", String(plan.updates), "--hashes", hashes];
-  if (plan.stage) args.push("--stage", plan.stage, "--shot", `${2 * plan.updates}:${shot}`);
+  if (plan.stage) args.push("--stage", plan.stage, "--shot", `${2 * plan.shotUpdate}:${shot}`);
   execFileSync(desktop, args);
   return { hashes: fs.readFileSync(hashes, "utf8"), png: plan.stage ? fs.readFileSync(shot) : null };
 }
@@ -115,31 +117,37 @@ test.after(async () => {
 });
 
 for (const name of replays) {
-  test(`${name}: every update's hash, and a stage run's last frame, as on the desktop`, async () => {
+  test(`${name}: every update's hash, and a stage run's frame half-way, as on the desktop`, async () => {
     const replay = path.join(root, "tests", "playthrough", name);
     const plan = replayPlan(replay);
     const want = desktopRun(replay, plan, scratch);
     assert.ok(want.hashes.split("\n").filter(Boolean).length === plan.updates,
       `the desktop wrote ${want.hashes.split("\n").filter(Boolean).length} hashes for ${plan.updates} updates`);
 
-    const page = await browser.newPage();
     const problems = [];
-    page.on("pageerror", (e) => problems.push(String(e)));
-    const stage = plan.stage ? `stage=${plan.stage}&` : "";
-    await page.goto(`${base}index.html?${stage}input=replays/${name}&updates=${plan.updates}&hashes=1&unpaced=1`);
-    await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
-    const title = await page.title();
-    const log = await page.textContent("#log");
-    assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${log}`);
+    // The page ends the run after `updates` and shows what it wrote.
+    const run = async (updates, hashes) => {
+      const page = await browser.newPage();
+      page.on("pageerror", (e) => problems.push(String(e)));
+      const stage = plan.stage ? `stage=${plan.stage}&` : "";
+      await page.goto(`${base}index.html?${stage}input=replays/${name}&updates=${updates}&hashes=${hashes ? 1 : 0}&unpaced=1`);
+      await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+      const title = await page.title();
+      assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${await page.textContent("#log")}`);
+      return page;
+    };
+    const page = await run(plan.updates, true);
     const got = await page.textContent("#hashes");
     assert.equal(firstDifference(got, want.hashes), null, `${name}: the hashes part`);
-    if (want.png) {
-      const pixels = await differingPixels(page, want.png);
-      assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.updates}, first ${pixels.first}`);
-    }
     const [start, first] = await page.evaluate(() => [document.body.dataset.startMs, document.body.dataset.firstFrameMs]);
     console.log(`# ${name}: ${plan.updates} updates; the game started ${start} ms after the page's script, its first frame at ${first} ms`);
     await page.close();
+    if (want.png) {
+      const shotPage = await run(plan.shotUpdate, false);
+      const pixels = await differingPixels(shotPage, want.png);
+      assert.equal(pixels.count, 0, `${name}: ${pixels.count} pixels differ at frame ${2 * plan.shotUpdate}, first ${pixels.first}`);
+      await shotPage.close();
+    }
     assert.deepEqual(problems, [], "errors on the page");
   });
 }
