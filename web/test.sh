@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 desktop="${1:?usage: web/test.sh DESKTOP-BINARY [REPLAY ...]}"
 shift
 chromium="${CHROMIUM:-/usr/bin/chromium}"
-if [ ! -x "$chromium" ]; then
+if [ ! -f "$chromium" ] || [ ! -x "$chromium" ]; then
     echo "web test: skipped, no Chromium at $chromium (apt-get install chromium)"
     exit 77
 fi
