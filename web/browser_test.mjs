@@ -243,6 +243,18 @@ test("the start-up jingle reaches Web Audio once a key is pressed; M mutes and u
   await page.close();
 });
 
+test("F12 saves the canvas as a 640x480 PNG download", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&mute=1`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  const [download] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("F12")]);
+  assert.match(download.suggestedFilename(), /^pratfall-.*\.png$/);
+  const png = fs.readFileSync(await download.path());
+  assert.equal(png.subarray(1, 4).toString(), "PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 480]);
+  await page.close();
+});
+
 // The display's frames at a steady rate on a clock of the test's own, which
 // stands still between frames: the game's work takes no time on it.
 function displayAt(hz) {

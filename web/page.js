@@ -14,7 +14,9 @@ const AUDIO_RATE = 48000;
 const AUDIO_MAX_QUEUED = AUDIO_RATE / 5; // frames; older ones are dropped
 
 // The keys that belong to the platform, by the signal numbers the game knows.
-const SIGNAL_KEYS = { KeyP: 0, Pause: 0, Escape: 1, Minus: 3, Equal: 4, KeyM: 5, F12: 6 };
+// F12 is the page's own: a screenshot is the canvas saved as a download,
+// where the desktop writes a file the browser's player could never reach.
+const SIGNAL_KEYS = { KeyP: 0, Pause: 0, Escape: 1, Minus: 3, Equal: 4, KeyM: 5 };
 const SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
 // Keys whose own action in the browser (scrolling, going back) would fight
 // the game's; every other key keeps its browser action as well.
@@ -118,10 +120,24 @@ function makePage(options) {
     wakeEventWaiters();
   }
 
+  function saveScreenshot() {
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = `pratfall-${new Date().toISOString().replace(/[:.]/g, "-")}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, "image/png");
+  }
+
   window.addEventListener("keydown", (e) => {
     startAudio();
     if (audio && audio.state === "suspended") audio.resume();
-    if (e.code in SIGNAL_KEYS) {
+    if (e.code === "F12") {
+      if (!e.repeat) saveScreenshot();
+      e.preventDefault();
+    } else if (e.code in SIGNAL_KEYS) {
       if (!e.repeat) signals.push(SIGNAL_KEYS[e.code]);
       e.preventDefault();
     } else {
@@ -264,7 +280,7 @@ function startPratfall(createPratfall) {
   const ended = (code) => {
     document.body.dataset.exitStatus = String(code);
     document.body.dataset.ranMs = String(performance.now() - mainStarted);
-    status.textContent = `The game ended (status ${code}).`;
+    status.textContent = `The game ended (status ${code}). Reload the page to play again.`;
     // The runtime has shut its files by now; the bytes are still in memory.
     const show = (file, element) => {
       try {
