@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -258,6 +259,25 @@ TEST_F(Discs, ACircleOfRadiusRIsTwoRPlusOnePixelsAcross) {
         EXPECT_EQ(right - left + 1, 2 * r + 1) << "radius " << r;
         EXPECT_EQ(bottom - top + 1, 2 * r + 1) << "radius " << r;
     }
+}
+
+TEST(Drawing, CoordinatesFarOffOrNotNumbersAtAllLeaveTheFrameAlone) {
+    harness::boot();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), far = 1e30f;
+    GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(4, 4);
+    std::fill(sprite->pixels, sprite->pixels + 16, 0xFFFFFFFF);
+    GRRLIB_Render();
+    GRRLIB_Rectangle(0, 0, 640, 480, 0x336699FF, true);
+    const std::vector<std::uint32_t> before(GRRLIB_FramePixels(), GRRLIB_FramePixels() + GRRLIB_FRAME_W * GRRLIB_FRAME_H);
+    const float fan[] = {nan, nan, -far, 3, nan, far, 2, -far};
+    GRRLIB_Rectangle(nan, nan, 10, 10, 0xFFFFFFFF, true);
+    GRRLIB_Rectangle(-far, -far, 5, 5, 0xFFFFFFFF, false);
+    GRRLIB_Line(nan, nan, nan, nan, 0xFFFFFFFF);
+    GRRLIB_TriangleFan(fan, 4, 0xFFFFFFFF);
+    GRRLIB_DrawImg(far, 10, sprite, 0, 1, 1, 0xFFFFFFFF);
+    GRRLIB_DrawImg(10, nan, sprite, 45, far, 1, 0xFFFFFFFF);
+    const std::vector<std::uint32_t> after(GRRLIB_FramePixels(), GRRLIB_FramePixels() + GRRLIB_FRAME_W * GRRLIB_FRAME_H);
+    EXPECT_TRUE(after == before);
 }
 
 TEST(Drawing, NoCallTakesAnythingFromTheHeap) {

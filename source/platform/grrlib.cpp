@@ -97,7 +97,7 @@ void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y,
     frame_ready();
     const raster::RunTable& runs = runs_of(tex);
     if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
-        raster::blit(frame, runs, src, int(x), int(y), sx < 0, sy < 0, color);
+        raster::blit(frame, runs, src, raster::whole_pixels(x), raster::whole_pixels(y), sx < 0, sy < 0, color);
         return;
     }
     const float w = float(src.w), h = float(src.h);
@@ -179,11 +179,13 @@ void GRRLIB_DrawPart(float x, float y, float partx, float party, float partw, fl
                      std::uint32_t color) {
     if (!tex) return;
     if (composing) {
-        compose_part(int(x), int(y), int(partx), int(party), int(partw), int(parth), tex);
+        compose_part(raster::whole_pixels(x), raster::whole_pixels(y), raster::whole_pixels(partx),
+                     raster::whole_pixels(party), raster::whole_pixels(partw), raster::whole_pixels(parth), tex);
         return;
     }
-    draw_textured(tex, raster::Rect{int(partx), int(party), int(partw), int(parth)}, x, y, degrees, scaleX,
-                  scaleY, color);
+    const raster::Rect part{raster::whole_pixels(partx), raster::whole_pixels(party), raster::whole_pixels(partw),
+                            raster::whole_pixels(parth)};
+    draw_textured(tex, part, x, y, degrees, scaleX, scaleY, color);
 }
 
 void GRRLIB_DrawTile(float x, float y, const GRRLIB_texImg* font, float zoom, std::uint32_t color,
@@ -217,7 +219,8 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
     if (!drawing) return;
     if (filled) {
         // Whole pixels from the corner; a size under one pixel still fills one.
-        const raster::Rect r{int(x), int(y), std::max(int(width), 1), std::max(int(height), 1)};
+        const raster::Rect r{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
+                            std::max(raster::whole_pixels(height), 1)};
         frame_ready((color & 0xFF) == 0xFF ? raster::clipped(r, frame.clip) : raster::Rect{});
         raster::fill(frame, r, color);
         return;

@@ -1,11 +1,11 @@
 // The rasteriser. Its arithmetic is the frame's contract: a sprite's
 // partly transparent texels blend as (s * a >> 8) + (d * (255 - a) >> 8)
-// per channel, modulated texels and translucent fills divide by 255, a
-// line's ends are rounded to whole pixels and it is clipped to the picture
-// before it is stepped, so that the frames drawn before this rasteriser
-// existed come out again bit for bit. Fans are the exception: they are
-// filled from the very pixels their outline steps through, so a disc's fill
-// and its rim always meet.
+// per colour channel (the alpha channel takes 255 for a), modulated texels
+// and translucent fills divide by 255, a line's ends are truncated to
+// whole pixels and it is cut to the clip rectangle before it is stepped,
+// so that the frames drawn before this rasteriser existed come out again
+// bit for bit. Fans are the exception: they are filled from the very
+// pixels their outline steps through, so a disc's fill and its rim meet.
 #include "raster.h"
 
 #include <algorithm>
@@ -73,7 +73,9 @@ void span(Surface& s, int y, int x0, int x1, std::uint32_t color) {
     for (int x = x0; x < x1; ++x) row[x] = t.over(row[x]);
 }
 
-int to_pixel(float v) { return int(v); }
+// Line ends, toward zero. Held to +-16384 so that the clipping's products
+// stay inside an int (no game line comes near).
+int to_pixel(float v) { return std::clamp(whole_pixels(v), -16384, 16384); }
 
 // Cuts a line to the rectangle (Cohen-Sutherland on whole pixels); false
 // when nothing of it is left.
@@ -269,6 +271,13 @@ void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to
 
 }  // namespace
 
+int whole_pixels(float v) {
+    constexpr float kFar = 1 << 24;
+    if (!(v > -kFar)) return -(1 << 24); // NaN too
+    if (v > kFar) return 1 << 24;
+    return int(v);
+}
+
 Rect clipped(Rect a, Rect b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -388,7 +397,11 @@ void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, 
 void blit_transformed(Surface& s, const RunTable& tex, Rect src, float x, float y, float w, float h,
                       float degrees, bool flip_x, bool flip_y, std::uint32_t color) {
     src = clipped(src, Rect{0, 0, tex.width, tex.height});
-    if (src.w <= 0 || src.h <= 0 || !(w > 0) || !(h > 0)) return;
+    // Boxes beyond any picture (or not numbers at all) draw nothing.
+    constexpr float kFar = 1 << 24;
+    if (src.w <= 0 || src.h <= 0 || !(w > 0 && w < kFar) || !(h > 0 && h < kFar) || !(std::fabs(x) < kFar) ||
+        !(std::fabs(y) < kFar))
+        return;
     const double turn = double(degrees) * 3.14159265358979323846 / 180.0;
     const double c = std::cos(turn), sn = std::sin(turn);
     const double cx = x + w / 2.0, cy = y + h / 2.0;

@@ -12,6 +12,10 @@ struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A coordinate truncated toward zero to whole pixels, held to +-2^24 so
+// that sums of them stay inside an int.
+int whole_pixels(float v);
+
 // The part of r inside the clip rectangle c (empty: w or h 0).
 Rect clipped(Rect r, Rect c);
 
