@@ -236,6 +236,14 @@ std::uint32_t over_modulated(std::uint32_t t, std::uint32_t d, std::uint32_t m) 
     return out | (a + (255 - a) * channel(d, 0) / 255);
 }
 
+// A sprite's opaque run, copied in place: runs are short, so four texels
+// per move without the cost of a call to the library's copy.
+void copy(std::uint32_t* d, const std::uint32_t* t, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(d + i, t + i, 4 * sizeof *t);
+    for (; i < n; ++i) d[i] = t[i];
+}
+
 // The runs of one texture row that fall in columns [from, to).
 std::pair<const Run*, const Run*> runs_in(const RunTable& tex, int row, int from) {
     const Run* first = tex.runs + tex.row_first[row];
@@ -262,7 +270,7 @@ void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to
             for (int k = 0; k < n; ++k) d[k * step] = over_modulated(t[k], d[k * step], color);
         } else if (!run->partial) {
             if (kFlip) std::reverse_copy(t, t + n, d - (n - 1));
-            else std::copy(t, t + n, d);
+            else copy(d, t, n);
         } else {
             for (int k = 0; k < n; ++k) d[k * step] = over(t[k], d[k * step]);
         }
