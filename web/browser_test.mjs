@@ -204,42 +204,40 @@ function fakeAudio() {
       this.destination = {};
       window.fakeAudio = this;
     }
-    createGain() { return (this.gainNode = { gain: { value: 1 }, connect() {} }); }
     createScriptProcessor() { return (this.processor = { connect() {}, onaudioprocess: null }); }
     resume() {}
   };
 }
 
-// The loudest sample the page gives Web Audio over a second of pulling.
+// The loudest sample the page gives Web Audio over a second of pulling,
+// after what it had queued before is gone.
 async function loudestPlayed(page) {
   return page.evaluate(async () => {
     let loudest = 0;
     for (let i = 0; i < 20; i++) {
       const channels = [new Float32Array(2048), new Float32Array(2048)];
       window.fakeAudio.processor.onaudioprocess({ outputBuffer: { getChannelData: (c) => channels[c] } });
-      for (const ch of channels) for (const v of ch) loudest = Math.max(loudest, Math.abs(v));
+      if (i >= 8) for (const ch of channels) for (const v of ch) loudest = Math.max(loudest, Math.abs(v));
       await new Promise((r) => setTimeout(r, 50));
     }
     return loudest;
   });
 }
 
-test("the start-up jingle reaches Web Audio once a key is pressed; M mutes and unmutes it", async () => {
+test("the music reaches Web Audio once a key is pressed; M mutes it, the Mute button brings it back", async () => {
   const page = await browser.newPage();
   await page.addInitScript(fakeAudio);
-  await page.goto(`${base}index.html`);
+  await page.goto(`${base}index.html?stage=1-1-0`);
   await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
   assert.equal(await page.evaluate(() => window.fakeAudio), undefined, "sound before any key");
   await page.keyboard.press("Shift");
-  assert.ok((await loudestPlayed(page)) > 0.01, "the jingle is silent");
-  const gain = () => page.evaluate(() => window.fakeAudio.gainNode.gain.value);
-  assert.equal(await gain(), 1);
+  assert.ok((await loudestPlayed(page)) > 0.01, "the music is silent");
   await page.keyboard.press("KeyM");
-  await page.waitForFunction(() => window.fakeAudio.gainNode.gain.value === 0);
-  assert.equal(await page.textContent("#mute"), "Unmute");
+  await page.waitForFunction(() => document.getElementById("mute").textContent === "Unmute");
+  assert.equal(await loudestPlayed(page), 0, "muted, yet heard");
   await page.click("#mute");
-  await page.waitForFunction(() => window.fakeAudio.gainNode.gain.value === 1);
-  assert.equal(await page.textContent("#mute"), "Mute");
+  await page.waitForFunction(() => document.getElementById("mute").textContent === "Mute");
+  assert.ok((await loudestPlayed(page)) > 0.01, "silent after the Mute button");
   await page.close();
 });
 

@@ -62,7 +62,7 @@ function makePage(options) {
   let lastTurn = performance.now();
   let wantedScale = 0;
 
-  let audio = null, gain = null, muted = false, level = 1;
+  let audio = null;
   const queue = [];   // Float32Array pairs [left, right]
   let queuedFrames = 0, queueOffset = 0;
 
@@ -91,8 +91,6 @@ function makePage(options) {
       audio = null;
       return;
     }
-    gain = audio.createGain();
-    gain.gain.value = muted ? 0 : level;
     // A script processor: the samples come from the game's thread anyway.
     const node = audio.createScriptProcessor(2048, 0, 2);
     node.onaudioprocess = (e) => {
@@ -111,8 +109,7 @@ function makePage(options) {
       left.fill(0, i);
       right.fill(0, i);
     };
-    node.connect(gain);
-    gain.connect(audio.destination);
+    node.connect(audio.destination);
   }
 
   function signal(s) {
@@ -246,10 +243,8 @@ function makePage(options) {
         queueOffset = 0;
       }
     },
-    setGain(g, mute) {
-      level = g;
-      muted = mute;
-      if (gain) gain.gain.value = muted ? 0 : level;
+    // The game weighs the samples by its levels itself; the button only shows.
+    showMuted(muted) {
       const button = document.getElementById("mute");
       button.textContent = muted ? "Unmute" : "Mute";
       button.setAttribute("aria-pressed", String(muted));

@@ -1,11 +1,14 @@
 // The mixer's output in the browser: mixed on the present clock exactly as a
 // headless run mixes it (800 frames per presented frame, the music decoded
-// by the mixer's own pull, as the page has one thread), and handed to the
-// page, which plays it through Web Audio.
+// by the mixer's own pull, as the page has one thread), weighed by the
+// levels as the desktop's sound card stream is, and handed to the page,
+// which plays it through Web Audio.
 #ifdef __EMSCRIPTEN__
 #include "audio_device.h"
 
 #include <emscripten.h>
+
+#include <algorithm>
 
 #include "audio_mixer.h"
 #include "audio_out.h"
@@ -15,25 +18,34 @@
 EM_JS(void, page_play_audio, (const std::int16_t* frames, int count), {
     Module.page.playAudio(HEAP16.subarray(frames >> 1, (frames >> 1) + 2 * count));
 });
-EM_JS(void, page_set_gain, (double level, bool muted), {
-    Module.page.setGain(level, !!muted);
+// For the page's Mute button, which says what a press would do.
+EM_JS(void, page_show_muted, (bool muted), {
+    Module.page.showMuted(!!muted);
 });
 
 namespace {
-int master_level = 100, music_level = 100, effect_level = 100;
+constexpr int kFullLevel = 100;
+int master_level = kFullLevel, music_level = kFullLevel, effect_level = kFullLevel;
 bool muted = false;
 bool paused = false;
 
-void advance_with_present(const std::uint32_t*, long) {
-    static std::int16_t out[2 * kFramesPerPresent];
-    mixer_render_in_lockstep(out, kFramesPerPresent);
-    audio_out_write(out, kFramesPerPresent);
-    if (!paused && !platform_config().mute) {
-        page_play_audio(out, kFramesPerPresent);
-    }
+int percent(int level) { return std::clamp(level, 0, kFullLevel); }
+
+MixerLevels device_levels() {
+    if (muted) return MixerLevels{0, 0};
+    auto weigh = [](int level) {
+        return int((long long)master_level * level * kMixerLevelUnity / (kFullLevel * kFullLevel));
+    };
+    return MixerLevels{weigh(music_level), weigh(effect_level)};
 }
 
-void tell_page_the_gain() { page_set_gain(master_level / 100.0, muted); }
+// The mixer's own output goes to --audio-out, the weighed stream to the page.
+void advance_with_present(const std::uint32_t*, long) {
+    static std::int16_t out[2 * kFramesPerPresent], device[2 * kFramesPerPresent];
+    mixer_render_with_levels(out, device, kFramesPerPresent, device_levels());
+    audio_out_write(out, kFramesPerPresent);
+    if (!paused && !platform_config().mute) page_play_audio(device, kFramesPerPresent);
+}
 }  // namespace
 
 void audio_device_start() {
@@ -43,21 +55,20 @@ void audio_device_start() {
     oggplayer_decode_on_thread(false);
     if (platform_config().null) return;
     platform_add_present_hook(advance_with_present);
-    tell_page_the_gain();
+    page_show_muted(muted);
 }
 
 void audio_set_levels(int master, int music, int effects) {
-    master_level = master;
-    music_level = music;
-    effect_level = effects;
-    tell_page_the_gain();
+    master_level = percent(master);
+    music_level = percent(music);
+    effect_level = percent(effects);
 }
 
 int audio_master_level() { return master_level; }
 
 void audio_set_muted(bool mute) {
     muted = mute;
-    tell_page_the_gain();
+    page_show_muted(muted);
 }
 
 bool audio_muted() { return muted; }

@@ -35,6 +35,7 @@ EM_JS(int, page_starving, (), {
 EM_JS(int, page_next_signal, (), {
     return Module.page.nextSignal();
 });
+
 bool window_open(int scale, bool fullscreen, std::string& error) {
     if (!page_open_canvas(scale, fullscreen)) {
         error = "the page has no canvas to draw on";
