@@ -151,19 +151,18 @@ void show_again(bool resized) {
     }
 }
 
-// The platform's own keys: answered here, never seen by the pads.
-bool platform_key(SDL_Keycode key, WindowSignal& signal) {
+// The platform's own keys: answered here, never seen by the pads. By their
+// place on the keyboard, as the settings name keys, so these are exactly
+// the keys the settings refuse to bind to a button.
+bool platform_key(SDL_Scancode key, WindowSignal& signal) {
     switch (key) {
-    case SDLK_p:
-    case SDLK_PAUSE: signal = WindowSignal::pause; return true;
-    case SDLK_ESCAPE: signal = WindowSignal::escape; return true;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: signal = WindowSignal::volume_down; return true;
-    case SDLK_EQUALS:
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS: signal = WindowSignal::volume_up; return true;
-    case SDLK_m: signal = WindowSignal::mute; return true;
-    case SDLK_F12: signal = WindowSignal::screenshot; return true;
+    case SDL_SCANCODE_P:
+    case SDL_SCANCODE_PAUSE: signal = WindowSignal::pause; return true;
+    case SDL_SCANCODE_ESCAPE: signal = WindowSignal::escape; return true;
+    case SDL_SCANCODE_MINUS: signal = WindowSignal::volume_down; return true;
+    case SDL_SCANCODE_EQUALS: signal = WindowSignal::volume_up; return true;
+    case SDL_SCANCODE_M: signal = WindowSignal::mute; return true;
+    case SDL_SCANCODE_F12: signal = WindowSignal::screenshot; return true;
     default: return false;
     }
 }
@@ -240,7 +239,7 @@ void window_pump(int wait_ms, WindowSignalHandler handler) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (platform_key(event.key.keysym.sym, signal)) {
+            if (platform_key(event.key.keysym.scancode, signal)) {
                 if (event.type == SDL_KEYDOWN && !event.key.repeat && handler) handler(signal);
                 continue;
             }
