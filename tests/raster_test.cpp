@@ -261,6 +261,38 @@ TEST_F(Discs, ACircleOfRadiusRIsTwoRPlusOnePixelsAcross) {
     }
 }
 
+TEST(Drawing, EachFrameStartsBlackAllOverWhateverIsDrawnFirst) {
+    harness::boot();
+    const struct {
+        const char* name;
+        Rect clip;
+        std::uint32_t first; // filled at (100, 50) 200x100 first; 0 draws nothing
+    } cases[] = {
+        {"an opaque fill", {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}, 0x336699FF},
+        {"a translucent fill", {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}, 0x33669980},
+        {"an opaque fill cut by the clip", {150, 60, 100, 300}, 0x336699FF},
+        {"nothing", {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GRRLIB_Rectangle(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0xFFFFFFFF, true); // the last frame, all white
+        GRRLIB_Render();
+        GRRLIB_ClipDrawing(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+        if (c.first) GRRLIB_Rectangle(100, 50, 200, 100, c.first, true);
+        GRRLIB_ClipDrawing(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+        const Rect filled = raster::clipped(Rect{100, 50, 200, 100}, c.clip);
+        const std::uint32_t* f = GRRLIB_FramePixels();
+        const std::uint32_t a = channel(c.first, 0);
+        std::uint32_t over_black = 0xFF;
+        for (int shift = 24; shift >= 8; shift -= 8) over_black |= (channel(c.first, shift) * a / 255) << shift;
+        for (int y = 0; y < GRRLIB_FRAME_H; ++y)
+            for (int x = 0; x < GRRLIB_FRAME_W; ++x) {
+                const std::uint32_t want = c.first && inside(filled, x, y) ? over_black : 0x000000FF;
+                ASSERT_EQ(f[y * GRRLIB_FRAME_W + x], want) << "at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Drawing, CoordinatesFarOffOrNotNumbersAtAllLeaveTheFrameAlone) {
     harness::boot();
     const float nan = std::numeric_limits<float>::quiet_NaN(), far = 1e30f;
