@@ -253,30 +253,32 @@ test("F12 saves the canvas as a 640x480 PNG download", async () => {
   await page.close();
 });
 
-// The display's frames at a steady rate on a clock of the test's own, which
-// stands still between frames: the game's work takes no time on it.
-function displayAt(hz) {
+// The display's frames at a steady rate on a clock of the test's own: each
+// frame starts at its time, and the game's work after it takes `work` ms.
+function displayAt([hz, work]) {
   const period = 1000 / hz;
-  let now = 0, callbacks = [];
+  let frame = 0, now = 0, callbacks = [];
   performance.now = () => now;
   window.requestAnimationFrame = (cb) => callbacks.push(cb);
   const channel = new MessageChannel();
   channel.port1.onmessage = () => {
-    now += period;
+    now = ++frame * period;
     const due = callbacks;
     callbacks = [];
     for (const cb of due) cb(now);
+    now += work; // seen by the game, which goes on once this returns
     channel.port2.postMessage(0);
   };
   channel.port2.postMessage(0);
 }
 
-// Two presents per update on the 60 Hz present clock, whatever the display.
-for (const hz of [60, 120, 144]) {
-  test(`a ${hz} Hz display gets 30 updates a second`, async () => {
+// Two presents per update on the 60 Hz present clock, whatever the display,
+// also when each frame's work takes most of a 144 Hz frame.
+for (const [hz, work] of [[60, 0], [120, 0], [144, 0], [60, 6], [120, 6], [144, 6]]) {
+  test(`a ${hz} Hz display with ${work} ms of work a frame gets 30 updates a second`, async () => {
     const updates = 150;
     const page = await browser.newPage();
-    await page.addInitScript(displayAt, hz);
+    await page.addInitScript(displayAt, [hz, work]);
     await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&mute=1`);
     await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
     assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));

@@ -5,9 +5,6 @@
 
 const FRAME_W = 640, FRAME_H = 480;
 const PRESENT_MS = 1000 / 60;
-// A frame this close before the wake-up is on time: a 60 Hz display then
-// shows every present, a 120 or 144 Hz display every second or third frame.
-const EARLY_MS = PRESENT_MS / 4;
 // The game gives the browser a turn at least this often, even when behind.
 const STARVED_MS = 100;
 const AUDIO_RATE = 48000;
@@ -60,6 +57,9 @@ function makePage(options) {
   const signals = [];
   let eventWaiters = [];
   let lastTurn = performance.now();
+  // The 60 Hz present clock on the display's frames: the time of the next
+  // present, and how far apart the display's frames come.
+  let nextPresent = -Infinity, frameGap = PRESENT_MS, lastFrame = null;
   let wantedScale = 0;
 
   let audio = null;
@@ -169,17 +169,29 @@ function makePage(options) {
     canvas.focus();
   });
 
-  // The browser's turn: on the next animation frame no earlier than the
-  // wake-up, or at once (after other tasks) when unpaced.
-  function turn(due, resolve) {
+  // The browser's turn: a sleep of the present clock ends on the display's
+  // frame nearest the next present's time, on a 60 Hz grid of the frames'
+  // own times, so however long the game's work after a frame takes (less
+  // than a frame), a 60 Hz display shows every present and a 120 or 144 Hz
+  // one every second or third frame. A grid left behind by more than a
+  // present starts again at the frame. Unpaced, or for a mere turn (0 ms),
+  // it ends at once, after the browser's other tasks.
+  function turn(ms, resolve) {
     const done = () => { lastTurn = performance.now(); resolve(); };
-    if (options.unpaced) {
+    if (options.unpaced || ms <= 0) {
       const channel = new MessageChannel();
       channel.port1.onmessage = done;
       channel.port2.postMessage(0);
       return;
     }
-    const frame = (t) => (t >= due - EARLY_MS ? done() : requestAnimationFrame(frame));
+    const frame = (t) => {
+      if (lastFrame !== null && t > lastFrame) frameGap = Math.min(PRESENT_MS, 0.9 * frameGap + 0.1 * (t - lastFrame));
+      lastFrame = t;
+      if (t - nextPresent > PRESENT_MS) nextPresent = t;
+      if (t < nextPresent - frameGap / 2) return requestAnimationFrame(frame);
+      nextPresent += PRESENT_MS;
+      done();
+    };
     requestAnimationFrame(frame);
   }
 
@@ -202,8 +214,7 @@ function makePage(options) {
       ctx.putImageData(image, 0, 0);
     },
     sleep(ms) {
-      const due = performance.now() + ms;
-      return new Promise((resolve) => turn(due, resolve));
+      return new Promise((resolve) => turn(ms, resolve));
     },
     starving() { return performance.now() - lastTurn > STARVED_MS; },
     // The next key, click or focus change, or ms milliseconds (-1: no limit).
