@@ -1,7 +1,7 @@
 // Sleeping in a browser: the page's one thread may never block, so a pause
-// hands the page back to the browser until the display's next frame at or
-// after the wake-up time; the present clock thus ticks on the browser's
-// frames, at 60 Hz whatever the display's rate.
+// hands the page back to the browser until the display's frame of the next
+// present; the present clock thus ticks on the browser's frames, at 60 Hz
+// whatever the display's rate.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -10,13 +10,13 @@
 
 #include "page.h"
 
-// Sleeps resolve on the first animation frame no earlier than a quarter of
-// a present before the wake-up, so that a 60 Hz display shows every present
-// and a 120 or 144 Hz one every second or third frame (a page asked to run
-// unpaced only lets the browser take its turn); an event wait resolves on
-// the page's next event or after ms (-1: no limit). The runtime is kept
-// alive meanwhile: main() has returned to the browser then, and must not be
-// taken for the program's end.
+// A sleep ends on the display frame nearest the next tick of a 60 Hz grid
+// the page keeps on the frames' times (page.js), so that a 60 Hz display
+// shows every present and a 120 or 144 Hz one every second or third frame;
+// one of 0 ms, or any on a page asked to run unpaced, only lets the browser
+// take its turn. An event wait ends at the page's next event or after ms
+// (-1: no limit). The runtime is kept alive meanwhile: main() has returned
+// to the browser then, and must not be taken for the program's end.
 EM_ASYNC_JS(void, page_wait, (int for_event, double ms), {
     runtimeKeepalivePush();
     try {
