@@ -273,20 +273,25 @@ function displayAt([hz, work]) {
 }
 
 // Two presents per update on the 60 Hz present clock, whatever the display,
-// also when each frame's work takes most of a 144 Hz frame.
+// also when each frame's work takes most of a 144 Hz frame; paced, the game
+// is the desktop's all the same.
 for (const [hz, work] of [[60, 0], [120, 0], [144, 0], [60, 6], [120, 6], [144, 6]]) {
-  test(`a ${hz} Hz display with ${work} ms of work a frame gets 30 updates a second`, async () => {
+  test(`a ${hz} Hz display with ${work} ms of work a frame gets 30 updates a second of the desktop's game`, async () => {
     const updates = 150;
     const page = await browser.newPage();
     await page.addInitScript(displayAt, [hz, work]);
-    await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&mute=1`);
+    await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&mute=1&hashes=1`);
     await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
     assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
     const ran = Number(await page.evaluate(() => document.body.dataset.ranMs));
+    const hashes = await page.textContent("#hashes");
     await page.close();
     const wanted = (updates / 30) * 1000;
     assert.ok(Math.abs(ran - wanted) <= 1000 / hz + 1000 / 60,
       `${updates} updates took ${ran.toFixed(1)} ms of the display's time, not ${wanted} ms`);
+    const out = path.join(scratch, "paced-hashes.txt");
+    execFileSync(desktop, ["--headless", "--stage", "1-1-0", "--updates", String(updates), "--hashes", out]);
+    assert.equal(firstDifference(hashes, fs.readFileSync(out, "utf8")), null, "the paced game parts from the desktop's");
   });
 }
 
