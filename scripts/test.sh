@@ -29,3 +29,7 @@ TSAN_OPTIONS=halt_on_error=1 \
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan all . -DCMAKE_BUILD_TYPE=Debug "-DPRATFALL_SANITIZE=address,undefined"
 run_suite build-test all . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The browser build against the desktop one, where Chromium is installed (77: skipped).
+web_status=0
+web/test.sh build-test/pratfall || web_status=$?
+if [ "$web_status" != 0 ] && [ "$web_status" != 77 ]; then exit "$web_status"; fi
