@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -73,4 +75,42 @@ TEST(Window, PlatformKeys) {
         EXPECT_EQ(files, c.screenshots) << c.keys;
         fs::remove_all(home);
     }
+}
+
+// A pause takes no scans, so a recording with a pause in it is the recording
+// of the same run without one; a pause never ended holds the game where it was.
+TEST(Window, APauseTakesNoScans) {
+    if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pratfall-window-pause-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto run = [&](const std::string& name, const std::string& keys) {
+        const std::string script = kGame + " --mute --stage 1-1-0 --updates 90 --record " + (folder / name).string() +
+                                   " & pid=$!; wid=$(xdotool search --sync --name Pratfall | head -n 1); " + keys +
+                                   "(sleep 15; kill -KILL $pid) 2>/dev/null & killer=$!; "
+                                   "wait $pid; status=$?; kill $killer; exit $status";
+        return run_under_xvfb(script);
+    };
+    auto scans = [&](const std::string& name) {
+        std::ifstream in(folder / name);
+        std::string line;
+        long total = 0;
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != '#') total += std::stol(line);
+        return total;
+    };
+    auto text = [&](const std::string& name) {
+        std::ifstream in(folder / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(run("plain.txt", ""), 0);
+    ASSERT_EQ(run("paused.txt", "sleep 1; xdotool key --window $wid p; sleep 1.5; xdotool key --window $wid p; "), 0);
+    EXPECT_EQ(scans("plain.txt"), 90);
+    EXPECT_EQ(text("paused.txt"), text("plain.txt"));
+    // Paused about a third of the way in and quit from the pause.
+    ASSERT_EQ(run("held.txt", "sleep 1; xdotool key --window $wid p; sleep 4; xdotool key --window $wid Escape; "), 0);
+    EXPECT_GT(scans("held.txt"), 0);
+    EXPECT_LT(scans("held.txt"), 90);
+    fs::remove_all(folder);
 }
