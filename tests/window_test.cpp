@@ -27,6 +27,17 @@ int run_under_xvfb(const std::string& script) {
 }
 
 const std::string kGame = PRATFALL_BINARY_DIR "/pratfall";
+
+// The game started with these arguments, then the shell commands in keys
+// (which may use $wid, the game's window); a run still going some seconds
+// later is killed, which fails the status check.
+std::string game_with_keys(const std::string& environment, const std::string& arguments, const std::string& keys,
+                           int seconds) {
+    return environment + " " + kGame + " " + arguments +
+           " & pid=$!; wid=$(xdotool search --sync --name Pratfall | head -n 1); " + keys + "(sleep " +
+           std::to_string(seconds) + "; kill -KILL $pid) 2>/dev/null & killer=$!; " +
+           "wait $pid; status=$?; kill $killer; exit $status";
+}
 }  // namespace
 
 TEST(Window, OpensRunsItsUpdatesAndEndsWithStatus0) {
@@ -41,8 +52,7 @@ TEST(Window, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EQ(run_under_xvfb(kGame + " --mute & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid"), 0);
 }
 
-// Keys sent to the game's window; a run still going ten seconds later is
-// killed, which fails the status check.
+// Keys sent to the game's window.
 TEST(Window, PlatformKeys) {
     if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     namespace fs = std::filesystem;
@@ -61,12 +71,9 @@ TEST(Window, PlatformKeys) {
         const fs::path home = fs::temp_directory_path() / ("pratfall-window-keys-" + std::to_string(::getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
-        const std::string script = "HOME=" + home.string() + " " + kGame +
-                                   " --mute & pid=$!; "
-                                   "wid=$(xdotool search --sync --name Pratfall | head -n 1); sleep 0.5; "
-                                   "for k in " + c.keys + "; do xdotool key --window $wid $k; sleep 0.3; done; "
-                                   "(sleep 10; kill -KILL $pid) 2>/dev/null & killer=$!; "
-                                   "wait $pid; status=$?; kill $killer; exit $status";
+        const std::string keys = std::string("sleep 0.5; for k in ") + c.keys +
+                                 "; do xdotool key --window $wid $k; sleep 0.3; done; ";
+        const std::string script = game_with_keys("HOME=" + home.string(), "--mute", keys, 10);
         EXPECT_EQ(run_under_xvfb(script), 0) << c.keys;
         int files = 0;
         const fs::path shots = home / "Pictures" / "pratfall";
@@ -86,10 +93,8 @@ TEST(Window, APauseTakesNoScans) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     auto run = [&](const std::string& name, const std::string& keys) {
-        const std::string script = kGame + " --mute --stage 1-1-0 --updates 90 --record " + (folder / name).string() +
-                                   " & pid=$!; wid=$(xdotool search --sync --name Pratfall | head -n 1); " + keys +
-                                   "(sleep 15; kill -KILL $pid) 2>/dev/null & killer=$!; "
-                                   "wait $pid; status=$?; kill $killer; exit $status";
+        const std::string script =
+            game_with_keys("", "--mute --stage 1-1-0 --updates 90 --record " + (folder / name).string(), keys, 15);
         return run_under_xvfb(script);
     };
     auto scans = [&](const std::string& name) {
