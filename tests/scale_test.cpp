@@ -134,6 +134,4 @@ TEST(ShownPicture, AnswersTheRunsOfRowsThatChanged) {
     picture[479 * kW + 1] ^= 1;
     EXPECT_EQ(take(), (Rows{{5, 6}, {7, 9}, {479, 480}}));
     EXPECT_EQ(std::vector<std::uint32_t>(shown.pixels(), shown.pixels() + kW * kH), picture);
-    shown.forget();
-    EXPECT_EQ(take(), (Rows{{0, kH}}));
 }

@@ -16,6 +16,7 @@
 #include "grrlib.h"
 #include "overlay.h"
 #include "pads_script.h"
+#include "scale.h"
 #include "screenshot.h"
 #include "settings.h"
 #include "system.h"
@@ -31,12 +32,15 @@ long frames_presented = 0;
 long frames_at_last_wait = -1;
 Clock::time_point next_tick{};
 
-// The game's frame last presented: what the pause dims and F12 saves, kept
-// because the game's own is cleared for the next frame. Black until then.
-constexpr std::size_t kFramePixels = std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H;
-std::vector<std::uint32_t> last_frame(kFramePixels, 0x000000FF);
-// The copy the platform's words are drawn on.
-std::vector<std::uint32_t> composed(kFramePixels);
+// The game's frame last presented: what the window shows, the pause dims
+// and F12 saves, kept because the game's own is cleared for the next frame;
+// black until then. Taking each frame into it tells which rows changed.
+ShownPicture game_frame(GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+const std::vector<ShownPicture::Rows> kNothingChanged;
+// The copy the platform's words are drawn on, and whether the window shows
+// it (then the game's frame must be sent whole once they are gone).
+std::vector<std::uint32_t> composed(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
+bool showing_composed = false;
 
 bool paused = false;
 // A short line (the volume, where a screenshot went) shown for a moment.
@@ -48,19 +52,23 @@ constexpr int kNoticeTop = GRRLIB_FRAME_H - 40;
 bool notice_showing() { return !notice.empty() && Clock::now() < notice_until; }
 
 // What the window shows: the game's last frame, or a copy with the
-// platform's words over it.
-void show() {
+// platform's words over it. changed: the rows of the game's frame that
+// changed since it was last shown.
+void show(const std::vector<ShownPicture::Rows>* changed) {
     const bool with_notice = notice_showing();
     if (!paused && !with_notice) {
-        window_show(last_frame.data());
+        window_show(game_frame.pixels(), showing_composed ? nullptr : changed);
+        showing_composed = false;
         return;
     }
+    const std::uint32_t* frame = game_frame.pixels();
     if (paused)
-        overlay_pause(last_frame.data(), composed.data());
+        overlay_pause(frame, composed.data());
     else
-        std::copy(last_frame.begin(), last_frame.end(), composed.begin());
+        std::copy(frame, frame + composed.size(), composed.begin());
     if (with_notice) overlay_banner(composed.data(), kNoticeTop, notice);
-    window_show(composed.data());
+    window_show(composed.data(), nullptr);
+    showing_composed = true;
 }
 
 void say(const std::string& text) {
@@ -107,7 +115,8 @@ void take_screenshot() {
     std::tm local{};
     localtime_r(&now, &local);
     std::string path, error;
-    if (screenshot_save(screenshot_folder(), local, last_frame.data(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, path, error)) {
+    if (screenshot_save(screenshot_folder(), local, game_frame.pixels(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, path,
+                        error)) {
         std::fprintf(stderr, "pratfall: screenshot saved as %s\n", path.c_str());
         say(saved_line(path));
     } else {
@@ -131,7 +140,7 @@ void on_window_signal(WindowSignal signal) {
     case WindowSignal::mute: toggle_mute(); break;
     case WindowSignal::screenshot: take_screenshot(); break;
     }
-    show();
+    show(nullptr);
 }
 
 // A fixed 60 Hz clock, whatever the monitor's refresh: when the machine falls
@@ -164,9 +173,9 @@ void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
-    std::copy(frame, frame + kFramePixels, last_frame.begin());
+    const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
     platform_pump_events();
-    show();
+    show(&changed);
     if (!config.unpaced) wait_for_tick();
 }
 
@@ -181,7 +190,7 @@ void platform_pump_events() {
         window_pump(wait_ms, on_window_signal);
         if (!notice.empty() && !notice_showing()) {
             notice.clear();
-            show();
+            show(nullptr);
         }
     }
 }
@@ -201,7 +210,7 @@ void platform_wait_for_button_tick() {
     // not shows the last frame again, so a resize or a fullscreen toggle
     // made while it waits takes effect at once.
     if (frames_presented == frames_at_last_wait) {
-        show();
+        show(&kNothingChanged);
         wait_for_tick();
     }
     frames_at_last_wait = frames_presented;

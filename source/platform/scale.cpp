@@ -96,7 +96,7 @@ const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* p
         const std::uint32_t* in = picture + std::size_t(y) * width_;
         std::uint32_t* kept = copy_.data() + std::size_t(y) * width_;
         if (known_ && std::memcmp(in, kept, row_bytes) == 0) continue;
-        if (in != kept) std::memcpy(kept, in, row_bytes);  // shown again from the copy itself
+        std::memcpy(kept, in, row_bytes);
         if (!changed_.empty() && changed_.back().last == y)
             ++changed_.back().last;
         else

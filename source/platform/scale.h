@@ -30,8 +30,8 @@ void scale_rows(const std::uint32_t* picture, int width, int height, int first_r
                 const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
                 int* top, int* bottom);
 
-// The picture last shown, kept to tell which rows a new one changes: the
-// rows alike need no scaling and no sending to the screen.
+// A copy of the last picture taken, kept to tell which rows a new one
+// changes: the rows alike need no scaling and no sending to the screen.
 class ShownPicture {
 public:
     struct Rows {
@@ -39,9 +39,8 @@ public:
     };
     ShownPicture(int width, int height);
     // Takes the picture in and answers the runs of rows that differ from the
-    // one before (all of them after forget()).
+    // one before (all of them the first time).
     const std::vector<Rows>& take(const std::uint32_t* picture);
-    void forget() { known_ = false; }
     const std::uint32_t* pixels() const { return copy_.data(); }
     int width() const { return width_; }
     int height() const { return height_; }

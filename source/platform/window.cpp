@@ -19,7 +19,9 @@
 
 namespace {
 SDL_Window* window = nullptr;
-ShownPicture shown(GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+// The platform's picture last shown, to redraw a resized or uncovered window.
+const std::uint32_t* picture = nullptr;
+const std::vector<ShownPicture::Rows> kAllRows{{0, GRRLIB_FRAME_H}};
 // The window surface as last seen: a new size means a new surface, cleared
 // once and filled whole.
 int surface_w = -1, surface_h = -1;
@@ -105,13 +107,13 @@ SDL_Surface* target_of(SDL_Surface* surface) {
     box = letterbox_in(surface->w, surface->h, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
     surface_w = surface->w;
     surface_h = surface->h;
-    shown.forget();
     return target;
 }
 
 // Scales the rows of the picture that changed into the window surface and
 // sends only those; a new surface is filled and sent whole.
-void show_picture(const std::uint32_t* pixels) {
+void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed) {
+    picture = pixels;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
         if (!reported_no_surface)
@@ -122,13 +124,13 @@ void show_picture(const std::uint32_t* pixels) {
     const bool fresh = surface->w != surface_w || surface->h != surface_h;
     SDL_Surface* target = fresh ? target_of(surface) : staging ? staging : surface;
     if (!target) return;
-    const auto& rows = shown.take(pixels);
+    const std::vector<ShownPicture::Rows>& rows = fresh || !changed ? kAllRows : *changed;
     if (rows.empty()) return;  // the window shows this picture already
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     sent.clear();
     for (const ShownPicture::Rows& r : rows) {
         int top = 0, bottom = 0;
-        scale_rows(shown.pixels(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, r.first, r.last, box,
+        scale_rows(pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H, r.first, r.last, box,
                    static_cast<std::uint8_t*>(target->pixels), std::size_t(target->pitch), layout, &top, &bottom);
         if (bottom > top) sent.push_back(SDL_Rect{box.x, top, box.w, bottom - top});
     }
@@ -143,10 +145,11 @@ void show_picture(const std::uint32_t* pixels) {
 // After a resize the picture is fitted to the new size; after the window was
 // covered, what the surface holds is sent again.
 void show_again(bool resized) {
-    if (resized || !SDL_GetWindowSurface(window) || surface_w < 0) {
+    if (!picture) return;
+    if (resized || surface_w < 0) {
         surface_w = surface_h = -1;
-        show_picture(shown.pixels());
-    } else {
+        show_picture(picture, nullptr);
+    } else if (SDL_GetWindowSurface(window)) {
         SDL_UpdateWindowSurface(window);
     }
 }
@@ -217,11 +220,12 @@ void window_close() {
     staging = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    picture = nullptr;
     SDL_Quit();
 }
 
-void window_show(const std::uint32_t* pixels) {
-    if (window) show_picture(pixels);
+void window_show(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed) {
+    if (window) show_picture(pixels, changed);
 }
 
 void window_pump(int wait_ms, WindowSignalHandler handler) {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "scale.h"
 
 // Opens the window at the asked whole scale (0: the largest that fits the
 // screen), fullscreen if asked, and the input devices behind the pads. On
@@ -15,9 +18,11 @@ bool window_is_open();
 void window_close();
 
 // Shows the picture scaled by the largest whole factor that fits the window
-// as it is now, centred, the rest black. Only the rows that differ from the
-// picture shown before are drawn and sent.
-void window_show(const std::uint32_t* pixels);
+// as it is now, centred, the rest black. Only the rows named as changed
+// since the picture shown before are drawn and sent (all of them when
+// changed is null). The pixels must stay as they are until the next call:
+// a resized or uncovered window is redrawn from them.
+void window_show(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed);
 
 // What the platform, not the game, answers to.
 enum class WindowSignal {
