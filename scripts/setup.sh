@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs whatever this machine lacks to build Pratfall (Debian or Ubuntu).
+# Installs whatever this machine lacks to build Pratfall (Debian or Ubuntu),
+# and the packages named as arguments.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
           xvfb xauth
-          desktop-file-utils appstream man-db)
+          desktop-file-utils appstream man-db
+          "$@")  # and whatever the caller adds (the tests: the browser)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

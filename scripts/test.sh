@@ -10,7 +10,8 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
     echo "test.sh: JOBS must be a whole number of jobs, 1 or more, not '$jobs'" >&2
     exit 2
 fi
-scripts/setup.sh
+# Chromium for the browser test, which builds and runs the game in it.
+scripts/setup.sh chromium
 
 # run_suite BUILD-DIR TARGET CTEST-REGEX CMAKE-ARGS...
 run_suite() {
@@ -29,7 +30,7 @@ TSAN_OPTIONS=halt_on_error=1 \
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan all . -DCMAKE_BUILD_TYPE=Debug "-DPRATFALL_SANITIZE=address,undefined"
 run_suite build-test all . -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The browser build against the desktop one, where Chromium is installed (77: skipped).
+# The browser build against the desktop one (77: skipped, no Chromium).
 web_status=0
 web/test.sh build-test/pratfall || web_status=$?
 if [ "$web_status" != 0 ] && [ "$web_status" != 77 ]; then exit "$web_status"; fi
