@@ -41,6 +41,14 @@ const std::vector<ShownPicture::Rows> kNothingChanged;
 // it (then the game's frame must be sent whole once they are gone).
 std::vector<std::uint32_t> composed(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
 bool showing_composed = false;
+// What the window asks while it shows a picture.
+const std::vector<ShownPicture::Rows>* rows_changed = nullptr;
+
+void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed) {
+    rows_changed = changed;
+    window_show(pixels);
+    rows_changed = nullptr;
+}
 
 bool paused = false;
 // A short line (the volume, where a screenshot went) shown for a moment.
@@ -57,7 +65,7 @@ bool notice_showing() { return !notice.empty() && Clock::now() < notice_until; }
 void show(const std::vector<ShownPicture::Rows>* changed) {
     const bool with_notice = notice_showing();
     if (!paused && !with_notice) {
-        window_show(game_frame.pixels(), showing_composed ? nullptr : changed);
+        show_picture(game_frame.pixels(), showing_composed ? nullptr : changed);
         showing_composed = false;
         return;
     }
@@ -67,7 +75,7 @@ void show(const std::vector<ShownPicture::Rows>* changed) {
     else
         std::copy(frame, frame + composed.size(), composed.begin());
     if (with_notice) overlay_banner(composed.data(), kNoticeTop, notice);
-    window_show(composed.data(), nullptr);
+    show_picture(composed.data(), nullptr);
     showing_composed = true;
 }
 
@@ -195,7 +203,7 @@ void platform_pump_events() {
     }
 }
 
-bool platform_paused() { return paused; }
+const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_changed; }
 
 void platform_wait_for_button_tick() {
     if (config.headless) {

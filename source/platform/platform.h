@@ -44,7 +44,6 @@ long platform_frames_presented();
 // a screenshot. While paused the call returns only on resuming, so nothing
 // of the game runs. Called by every scan and present.
 void platform_pump_events();
-bool platform_paused();
 
 // Called by each loop of a screen that waits for a button, after its scan:
 // keeps the loop at the present clock, showing the last frame again (fitted

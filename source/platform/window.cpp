@@ -11,7 +11,7 @@
 
 #include "assets.h"
 #include "grrlib.h"
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 #include "platform.h"
 #include "scale.h"
 #include "sprite_table.h"
@@ -224,8 +224,8 @@ void window_close() {
     SDL_Quit();
 }
 
-void window_show(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed) {
-    if (window) show_picture(pixels, changed);
+void window_show(const std::uint32_t* pixels) {
+    if (window) show_picture(pixels, platform_rows_changed());
 }
 
 void window_pump(int wait_ms, WindowSignalHandler handler) {

@@ -18,11 +18,14 @@ bool window_is_open();
 void window_close();
 
 // Shows the picture scaled by the largest whole factor that fits the window
-// as it is now, centred, the rest black. Only the rows named as changed
-// since the picture shown before are drawn and sent (all of them when
-// changed is null). The pixels must stay as they are until the next call:
-// a resized or uncovered window is redrawn from them.
-void window_show(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed);
+// as it is now, centred, the rest black. The pixels must stay as they are
+// until the next call: a resized or uncovered window is redrawn from them.
+void window_show(const std::uint32_t* pixels);
+
+// Asked of the platform by a window that redraws only what changed: the
+// runs of rows of the picture being shown that differ from the picture
+// shown before, or null when any may.
+const std::vector<ShownPicture::Rows>* platform_rows_changed();
 
 // What the platform, not the game, answers to.
 enum class WindowSignal {
