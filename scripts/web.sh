@@ -60,9 +60,6 @@ sources=(
     "libpng  libp/libpng1.6/libpng1.6_1.6.39-2+deb12u5.debian.tar.xz          ab14906eda9fddf14cbb1e589b9ba7439c22e233dc3c5e3cf9356c9625565a82"
     "libogg  libo/libogg/libogg_1.3.5.orig.tar.xz                             c4d91be36fc8e54deae7575241e03f4211eb102afb3fc0775fbbc1b740016705"
     "libogg  libo/libogg/libogg_1.3.5-3.debian.tar.xz                         980cc7c95d72d2a9c56cf9d602b8296c6551528890f28fee6769b801ea0e54f3"
-    # Headers only (see below).
-    "sdl     libs/libsdl2/libsdl2_2.26.5+dfsg.orig.tar.gz                     b3f2c822151804125d08db94c65852f711c2e5df2145a59da120748dc32eb9c3"
-    "sdl     libs/libsdl2/libsdl2_2.26.5+dfsg-1.debian.tar.xz                 45a0454e18b1bea85960d090e691c39216442610e600a6aec7cc99de525f4158"
     # The archive serves this revision's orig tarball only; its debian
     # tarball carries packaging, no change to the decoder's code.
     "tremor  libv/libvorbisidec/libvorbisidec_1.2.1+git20180316.orig.tar.gz   491b88661544f55b17154407420b5d78d2ac35d12786ee030d0925eb6aec03da"
@@ -170,14 +167,6 @@ if ! built tremor; then
     mkdir -p "$prefix/include/tremor"
     cp "$src/ivorbiscodec.h" "$src/ivorbisfile.h" "$src/config_types.h" "$prefix/include/tremor/"
     mark_built tremor
-fi
-
-# SDL's headers only, while the pads' device header names SDL's types.
-if grep -q '#include <SDL.h>' "$root/source/platform/pad_devices.h" && ! built sdl; then
-    src="$(unpack sdl)"
-    mkdir -p "$prefix/include/SDL2"
-    cp "$src"/include/*.h "$prefix/include/SDL2/"
-    mark_built sdl
 fi
 
 # --- the game; the asset embedder runs on this machine

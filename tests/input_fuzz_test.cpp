@@ -14,7 +14,7 @@
 #include "game/stage_catalogue.h"
 #include "input_script.h"
 #include "options.h"
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 #include "pads.h"
 #include "pads_script.h"
 

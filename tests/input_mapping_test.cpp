@@ -8,7 +8,7 @@
 
 #include "DxLib-wii.h"
 #include "input_script.h"
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 #include "pads.h"
 #include "pads_script.h"
 #include "platform.h"

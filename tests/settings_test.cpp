@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 #include "pads.h"
 #include "settings.h"
 

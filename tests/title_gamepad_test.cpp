@@ -10,7 +10,7 @@
 
 #include "harness.h"
 #include "main.h"
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Keyboard as a sideways Wii Remote; game controllers as the GameCube pad.
-#include "pad_devices.h"
+#include "pad_devices_sdl.h"
 
 #include <cstdio>
 #include <string>
@@ -42,7 +42,7 @@ struct ButtonBit {
 };
 // D-pad up is the GameCube's up, which the title reads as "raise the
 // selection": a gamepad can step through the stages without starting.
-// A is the remote's 2 (see pad_devices.h): it jumps and starts, and only that.
+// A is the remote's 2 (see pad_devices_sdl.h): it jumps and starts, and only that.
 constexpr PadKind kGc = PadKind::gamecube;
 constexpr ButtonBit kController[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kGc, PAD_BUTTON_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kGc, PAD_BUTTON_RIGHT},
