@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "audio_levels.h"
 #include "audio_mixer.h"
 #include "audio_out.h"
 #include "platform.h"
@@ -19,20 +20,10 @@
 
 namespace {
 constexpr int kDeviceBufferFrames = 512;
-constexpr int kFullLevel = 100;
 SDL_AudioDeviceID device = 0;
 // Set by the game's thread, read by the device's.
 std::atomic<int> master_level{kFullLevel}, music_level{kFullLevel}, effect_level{kFullLevel};
 std::atomic<bool> muted{false};
-
-int percent(int level) { return std::clamp(level, 0, kFullLevel); }
-
-MixerLevels device_levels() {
-    if (muted) return MixerLevels{0, 0};
-    const long long master = master_level;
-    auto weigh = [master](int level) { return int(master * level * kMixerLevelUnity / (kFullLevel * kFullLevel)); };
-    return MixerLevels{weigh(music_level), weigh(effect_level)};
-}
 
 void device_callback(void*, Uint8* stream, int bytes) {
     audio_device_fill(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
@@ -108,9 +99,9 @@ void audio_device_start() {
 }
 
 void audio_set_levels(int master, int music, int effects) {
-    master_level = percent(master);
-    music_level = percent(music);
-    effect_level = percent(effects);
+    master_level = audio_level_percent(master);
+    music_level = audio_level_percent(music);
+    effect_level = audio_level_percent(effects);
 }
 
 int audio_master_level() { return master_level; }
@@ -122,7 +113,7 @@ bool audio_muted() { return muted; }
 void audio_device_fill(std::int16_t* device_stream, int frames) {
     // The mixer's own output goes to --audio-out, the levels only to the card.
     static std::int16_t out[2 * kDeviceBufferFrames];
-    const MixerLevels levels = device_levels();
+    const MixerLevels levels = audio_mixer_levels(master_level, music_level, effect_level, muted);
     for (int done = 0; done < frames; done += kDeviceBufferFrames) {
         const int n = std::min(kDeviceBufferFrames, frames - done);
         mixer_render_with_levels(out, device_stream + 2 * done, n, levels);

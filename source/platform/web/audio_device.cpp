@@ -8,8 +8,7 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
-
+#include "audio_levels.h"
 #include "audio_mixer.h"
 #include "audio_out.h"
 #include "oggplayer.h"
@@ -24,25 +23,15 @@ EM_JS(void, page_show_muted, (bool muted), {
 });
 
 namespace {
-constexpr int kFullLevel = 100;
 int master_level = kFullLevel, music_level = kFullLevel, effect_level = kFullLevel;
 bool muted = false;
 bool paused = false;
 
-int percent(int level) { return std::clamp(level, 0, kFullLevel); }
-
-MixerLevels device_levels() {
-    if (muted) return MixerLevels{0, 0};
-    auto weigh = [](int level) {
-        return int((long long)master_level * level * kMixerLevelUnity / (kFullLevel * kFullLevel));
-    };
-    return MixerLevels{weigh(music_level), weigh(effect_level)};
-}
-
 // The mixer's own output goes to --audio-out, the weighed stream to the page.
 void advance_with_present(const std::uint32_t*, long) {
     static std::int16_t out[2 * kFramesPerPresent], device[2 * kFramesPerPresent];
-    mixer_render_with_levels(out, device, kFramesPerPresent, device_levels());
+    mixer_render_with_levels(out, device, kFramesPerPresent,
+                             audio_mixer_levels(master_level, music_level, effect_level, muted));
     audio_out_write(out, kFramesPerPresent);
     if (!paused && !platform_config().mute) page_play_audio(device, kFramesPerPresent);
 }
@@ -59,9 +48,9 @@ void audio_device_start() {
 }
 
 void audio_set_levels(int master, int music, int effects) {
-    master_level = percent(master);
-    music_level = percent(music);
-    effect_level = percent(effects);
+    master_level = audio_level_percent(master);
+    music_level = audio_level_percent(music);
+    effect_level = audio_level_percent(effects);
 }
 
 int audio_master_level() { return master_level; }
