@@ -25,52 +25,91 @@ Letterbox letterbox_in(int window_w, int window_h, int width, int height) {
 }
 
 namespace {
-// The common window layouts convert with one shift; the others channel by channel.
-struct Convert {
-    PixelLayout layout;
-    bool xrgb;
-    explicit Convert(const PixelLayout& l)
-        : layout(l), xrgb(l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0) {}
-    std::uint32_t operator()(std::uint32_t p) const {
-        if (xrgb) return p >> 8 | layout.opaque;
-        return (p >> 24) << layout.red_shift | (p >> 16 & 0xFF) << layout.green_shift |
-               (p >> 8 & 0xFF) << layout.blue_shift | layout.opaque;
+// Four pixels at a time where the compiler has vector types (GCC and Clang):
+// the loops below otherwise stay one pixel at a time at -O2.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+Lanes load(const std::uint32_t* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(std::uint32_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// Each pixel twice: a b c d -> a a b b, c c d d.
+Lanes low_pairs(Lanes v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 0, 0, 1, 1);
+#else
+    return __builtin_shuffle(v, Lanes{0, 0, 1, 1});
+#endif
+}
+Lanes high_pairs(Lanes v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 2, 2, 3, 3);
+#else
+    return __builtin_shuffle(v, Lanes{2, 2, 3, 3});
+#endif
+}
+
+// The usual window layout (0x00RRGGBB) converts with one shift; any other
+// channel by channel. Each works on one pixel or on lanes of them.
+struct Xrgb {
+    std::uint32_t opaque;
+    template <typename P>
+    P operator()(P p) const {
+        return p >> 8 | opaque;
     }
 };
+struct AnyLayout {
+    PixelLayout l;
+    template <typename P>
+    P operator()(P p) const {
+        return (p >> 24) << l.red_shift | (p >> 16 & 0xFF) << l.green_shift | (p >> 8 & 0xFF) << l.blue_shift |
+               l.opaque;
+    }
+};
+
+// One source row widened scale times into out.
+template <typename Convert>
+void widen_row(const std::uint32_t* in, int width, int scale, std::uint32_t* out, Convert convert) {
+    int x = 0;
+    switch (scale) {
+    case 1:
+        for (; x + kLanes <= width; x += kLanes) store(out + x, convert(load(in + x)));
+        for (; x < width; ++x) out[x] = convert(in[x]);
+        break;
+    case 2:
+        for (; x + kLanes <= width; x += kLanes) {
+            const Lanes c = convert(load(in + x));
+            store(out + 2 * x, low_pairs(c));
+            store(out + 2 * x + kLanes, high_pairs(c));
+        }
+        for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = convert(in[x]);
+        break;
+    default:
+        for (; x < width; ++x, out += scale) {
+            const std::uint32_t c = convert(in[x]);
+            for (int k = 0; k < scale; ++k) out[k] = c;
+        }
+    }
+}
 
 // First target row whose nearest source row is at or below row.
 int first_target_row(int row, int height, int box_h) {
     return int((std::int64_t(row) * box_h + height - 1) / height);
 }
-}  // namespace
 
-void scale_rows(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
-                const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
-                int* top, int* bottom) {
-    const Convert convert(layout);
-    first_row = std::max(first_row, 0);
-    last_row = std::min(last_row, height);
-    const int y0 = first_target_row(first_row, height, box.h);
-    const int y1 = first_target_row(last_row, height, box.h);
-    if (top) *top = box.y + y0;
-    if (bottom) *bottom = box.y + y1;
-    if (box.w <= 0 || y0 >= y1) return;
-    const int scale = box.w / width;
-    const bool whole = scale >= 1 && box.w == width * scale && box.h == height * scale;
+template <typename Convert>
+void scale_rows_as(const std::uint32_t* picture, int width, int height, int first_row, int last_row, int y0, int y1,
+                   const Letterbox& box, std::uint8_t* target, std::size_t pitch, Convert convert) {
     auto out_row = [&](int y) { return reinterpret_cast<std::uint32_t*>(target + pitch * (box.y + y)) + box.x; };
-    if (whole) {
+    const int scale = box.w / width;
+    if (scale >= 1 && box.w == width * scale && box.h == height * scale) {
         for (int row = first_row; row < last_row; ++row) {
-            const std::uint32_t* in = picture + std::size_t(row) * width;
             std::uint32_t* out = out_row(row * scale);
-            if (scale == 1) {
-                for (int x = 0; x < width; ++x) out[x] = convert(in[x]);
-            } else {
-                std::uint32_t* o = out;
-                for (int x = 0; x < width; ++x, o += scale) {
-                    const std::uint32_t c = convert(in[x]);
-                    for (int k = 0; k < scale; ++k) o[k] = c;
-                }
-            }
+            widen_row(picture + std::size_t(row) * width, width, scale, out, convert);
             for (int k = 1; k < scale; ++k) std::memcpy(out_row(row * scale + k), out, std::size_t(box.w) * 4);
         }
         return;
@@ -82,6 +121,23 @@ void scale_rows(const std::uint32_t* picture, int width, int height, int first_r
         std::uint32_t* out = out_row(y);
         for (int x = 0; x < box.w; ++x) out[x] = convert(in[std::int64_t(x) * width / box.w]);
     }
+}
+}  // namespace
+
+void scale_rows(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
+                const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
+                int* top, int* bottom) {
+    first_row = std::max(first_row, 0);
+    last_row = std::min(last_row, height);
+    const int y0 = first_target_row(first_row, height, box.h);
+    const int y1 = first_target_row(last_row, height, box.h);
+    if (top) *top = box.y + y0;
+    if (bottom) *bottom = box.y + y1;
+    if (box.w <= 0 || y0 >= y1) return;
+    if (layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0)
+        scale_rows_as(picture, width, height, first_row, last_row, y0, y1, box, target, pitch, Xrgb{layout.opaque});
+    else
+        scale_rows_as(picture, width, height, first_row, last_row, y0, y1, box, target, pitch, AnyLayout{layout});
 }
 
 ShownPicture::ShownPicture(int width, int height)
