@@ -37,19 +37,13 @@ Lanes load(const std::uint32_t* p) {
 }
 void store(std::uint32_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
-// Each pixel twice: a b c d -> a a b b, c c d d.
-Lanes low_pairs(Lanes v) {
+// Each pixel twice: a b c d -> a a b b (from 0), c c d d (from 2).
+template <int from>
+Lanes pairs(Lanes v) {
 #if defined(__clang__)
-    return __builtin_shufflevector(v, v, 0, 0, 1, 1);
+    return __builtin_shufflevector(v, v, from, from, from + 1, from + 1);
 #else
-    return __builtin_shuffle(v, Lanes{0, 0, 1, 1});
-#endif
-}
-Lanes high_pairs(Lanes v) {
-#if defined(__clang__)
-    return __builtin_shufflevector(v, v, 2, 2, 3, 3);
-#else
-    return __builtin_shuffle(v, Lanes{2, 2, 3, 3});
+    return __builtin_shuffle(v, Lanes{from, from, from + 1, from + 1});
 #endif
 }
 
@@ -83,8 +77,8 @@ void widen_row(const std::uint32_t* in, int width, int scale, std::uint32_t* out
     case 2:
         for (; x + kLanes <= width; x += kLanes) {
             const Lanes c = convert(load(in + x));
-            store(out + 2 * x, low_pairs(c));
-            store(out + 2 * x + kLanes, high_pairs(c));
+            store(out + 2 * x, pairs<0>(c));
+            store(out + 2 * x + kLanes, pairs<2>(c));
         }
         for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = convert(in[x]);
         break;
