@@ -49,6 +49,7 @@ constexpr const char* kUsageKeys =
     "  Z or Space jump, and start the game on the title; Backspace give up\n"
     "  Home (held, in play) quit the game; Enter leaves the missing-sound screen\n"
     "  Escape pause, Escape again quit; P or Pause pause; F11, Alt+Enter fullscreen\n"
+    "  - and = volume down and up, M mute, F12 screenshot (to ~/Pictures/pratfall)\n"
     "A game controller: D-pad or left stick walk and crouch, D-pad up, down choose,\n"
     "  A jump and start, Y give up, Back (held, in play) quit, Start.\n"
     "Command-line --scale, --fullscreen and --mute win over the settings file.\n";
