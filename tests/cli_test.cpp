@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "input_script.h"
+#include "state_dump.h"
 
 namespace fs = std::filesystem;
 
@@ -310,7 +312,11 @@ TEST(CommandLine, HashesAreTheDumpsHashesAndRepeat) {
         ASSERT_TRUE(std::getline(tables, full));
         ASSERT_TRUE(std::getline(list, entry));
         const std::string hash = line.substr(line.find("\"hash\":\"") + 8, 16);
-        EXPECT_EQ(entry, std::to_string(n) + " " + hash);
+        std::uint64_t value = 0;
+        ASSERT_TRUE(read_hash_text(hash, value)) << hash;
+        char listed[kListHashSize + 1];
+        list_hash_text(value, listed);
+        EXPECT_EQ(entry, std::to_string(n) + " " + listed);
         EXPECT_NE(full.find("\"hash\":\"" + hash + "\""), std::string::npos) << "update " << n;
         EXPECT_NE(hash, previous) << "timers move the world every update here";
         previous = hash;
@@ -366,6 +372,7 @@ TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
     const Case cases[] = {
         {"1 0123456789abcdef\n2 0123456789abcde\n", "bad.txt:2: a hash line"},
         {"1 0123456789ABCDEF\n", "bad.txt:1: a hash line"},
+        {"1 Q__________\n", "bad.txt:1: a hash line"},
         {"1 0123456789abcdef\n3 0123456789abcdef\n", "bad.txt:2: update 3 follows update 1"},
         {"\n{\"update\":1,\"hash\":\"0123456789abcdef\",\"ma\":x}\n", "bad.txt:2: a value is a whole number"},
         {"{\"update\":1,\"hash\":\"0123456789abcdef\",\"ta\":[1,2}\n", "bad.txt:1: a table ends with ]"},

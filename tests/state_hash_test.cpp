@@ -105,3 +105,28 @@ TEST_F(StateHash, IsTheSameForTheSameRun) {
     }
     EXPECT_NE(first.front(), first.back()) << "the hero runs, so the state moves";
 }
+
+// A hash list's short form: the same 64 bits, read back whichever form a
+// file holds, and nothing else taken for a hash.
+TEST(HashText, ListFormReadsBackAsTheSameHashAsHex) {
+    const std::uint64_t hashes[] = {0, 1, 63, 64, 0x8000000000000000ull, 0xfedcba9876543210ull, ~0ull};
+    for (std::uint64_t hash : hashes) {
+        char text[kListHashSize + 1];
+        list_hash_text(hash, text);
+        std::uint64_t from_list = ~hash, from_hex = ~hash;
+        ASSERT_TRUE(read_hash_text(text, from_list)) << text;
+        ASSERT_TRUE(read_hash_text(hash_text(hash), from_hex)) << hash_text(hash);
+        EXPECT_EQ(from_list, hash) << text;
+        EXPECT_EQ(from_hex, hash) << hash_text(hash);
+    }
+    char text[kListHashSize + 1];
+    list_hash_text(0, text);
+    EXPECT_STREQ(text, "AAAAAAAAAAA");
+    list_hash_text(~0ull, text);
+    EXPECT_STREQ(text, "P__________");
+    for (const char* bad : {"", "AAAAAAAAAA", "AAAAAAAAAAAA", "Q__________", "AAAAAAAAAA=", "AAAAA AAAAA",
+                            "0123456789ABCDEF", "0123456789abcdeg", "0123456789abcdef0"}) {
+        std::uint64_t hash = 0;
+        EXPECT_FALSE(read_hash_text(bad, hash)) << "'" << bad << "'";
+    }
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "options.h"
+#include "state_dump.h"
 
 namespace {
 // One value of a dump line; a table is a list of them.
@@ -18,16 +19,15 @@ struct Field {
 // One update of a run, pointing into the line it was read from.
 struct Entry {
     long update = 0;
-    std::string_view hash; // empty: a dump written without one
+    std::string_view hash; // as the file writes it; empty: a dump written without one
+    std::uint64_t hash_value = 0;
     bool dump = false;
     std::vector<Field> fields;
 };
 
-bool is_hash(std::string_view text) {
-    if (text.size() != 16) return false;
-    for (char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
-    return true;
+// A dump's hash is always its 16 hex digits.
+bool is_dump_hash(std::string_view text, std::uint64_t& value) {
+    return text.size() == 16 && read_hash_text(text, value);
 }
 
 bool is_integer(std::string_view text) {
@@ -59,7 +59,7 @@ public:
             if (field.name == "hash") {
                 if (!take('"')) return fail(reason, "\"hash\" is a string of 16 hex digits");
                 std::size_t end = s_.find('"', at_);
-                if (end == std::string_view::npos || !is_hash(s_.substr(at_, end - at_)))
+                if (end == std::string_view::npos || !is_dump_hash(s_.substr(at_, end - at_), entry.hash_value))
                     return fail(reason, "\"hash\" is a string of 16 hex digits");
                 entry.hash = s_.substr(at_, end - at_);
                 at_ = end + 1;
@@ -116,12 +116,14 @@ private:
     std::size_t at_ = 0;
 };
 
-// "UPDATE HASH", as --hashes writes it.
+// "UPDATE HASH", as --hashes writes it (or with the hash in hex digits, as
+// lists written before the short form have it).
 bool read_hash_line(std::string_view line, Entry& entry, std::string& reason) {
     std::size_t space = line.find(' ');
     if (space == std::string_view::npos || !update_number(line.substr(0, space), entry.update) ||
-        !is_hash(line.substr(space + 1))) {
-        reason = "a hash line is an update number, one space and 16 hex digits";
+        !read_hash_text(line.substr(space + 1), entry.hash_value)) {
+        reason = "a hash line is an update number, one space and the hash (11 characters of "
+                 "A-Z a-z 0-9 - _, or 16 hex digits)";
         return false;
     }
     entry.hash = line.substr(space + 1);
@@ -234,7 +236,7 @@ int compare_runs(const std::string& path_a, const std::string& path_b, std::ostr
         }
         bool both_dumps = ea.dump && eb.dump;
         std::string fields = both_dumps ? differing_fields(ea, eb) : "";
-        bool hashes_differ = !ea.hash.empty() && !eb.hash.empty() && ea.hash != eb.hash;
+        bool hashes_differ = !ea.hash.empty() && !eb.hash.empty() && ea.hash_value != eb.hash_value;
         if (!hashes_differ && fields.empty()) continue;
         if (fields.empty()) fields = "hash " + std::string(ea.hash) + " / " + std::string(eb.hash);
         out << "update " << ea.update << " differs: " << fields << "\n";

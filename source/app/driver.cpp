@@ -111,8 +111,10 @@ void after_update() {
     }
     if (hashes_out.is_open()) {
         // Formatted in place: a long run writes one of these every update.
+        char text[kListHashSize + 1];
+        list_hash_text(hash, text);
         char line[48];
-        int size = std::snprintf(line, sizeof line, "%ld %016llx\n", updates_done, (unsigned long long)hash);
+        int size = std::snprintf(line, sizeof line, "%ld %s\n", updates_done, text);
         hashes_out.write(line, std::size_t(size));
     }
     if (platform_output_failed()) platform_exit(1);

@@ -89,6 +89,42 @@ std::string hash_text(std::uint64_t hash) {
     return text;
 }
 
+namespace {
+constexpr char kListDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int list_digit_value(char c) {
+    for (int v = 0; v < 64; ++v)
+        if (kListDigits[v] == c) return v;
+    return -1;
+}
+
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+}  // namespace
+
+void list_hash_text(std::uint64_t hash, char (&text)[kListHashSize + 1]) {
+    for (std::size_t i = kListHashSize; i-- > 0; hash >>= 6) text[i] = kListDigits[hash & 63];
+    text[kListHashSize] = '\0';
+}
+
+bool read_hash_text(std::string_view text, std::uint64_t& hash) {
+    const bool hex = text.size() == 16;
+    if (!hex && text.size() != kListHashSize) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        const int digit = hex ? hex_digit_value(c) : list_digit_value(c);
+        if (digit < 0) return false;
+        value = hex ? value << 4 | unsigned(digit) : value << 6 | unsigned(digit);
+    }
+    // The first of the 11 characters holds the top 4 bits only: 'A' to 'P'.
+    if (!hex && list_digit_value(text[0]) >= 16) return false;
+    hash = value;
+    return true;
+}
+
 std::string state_json(long update, long frame, bool with_tables) {
     return state_json(update, frame, with_tables, state_hash());
 }
