@@ -26,7 +26,8 @@ int run_under_xvfb(const std::string& script) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-const std::string kGame = PRATFALL_BINARY_DIR "/pratfall";
+// A player's own settings file (rebound keys, a volume) must not change the tests.
+const std::string kGame = PRATFALL_BINARY_DIR "/pratfall --no-config";
 
 // The game started with these arguments, then the shell commands in keys
 // (which may use $wid, the game's window); a run still going some seconds
