@@ -72,7 +72,8 @@ TEST(Window, PlatformKeys) {
         const fs::path home = fs::temp_directory_path() / ("pratfall-window-keys-" + std::to_string(::getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
-        const std::string keys = std::string("sleep 0.5; for k in ") + c.keys +
+        // Time for a slow (sanitized, loaded) start to take its first key.
+        const std::string keys = std::string("sleep 1.5; for k in ") + c.keys +
                                  "; do xdotool key --window $wid $k; sleep 0.3; done; ";
         const std::string script = game_with_keys("HOME=" + home.string(), "--mute", keys, 10);
         EXPECT_EQ(run_under_xvfb(script), 0) << c.keys;
