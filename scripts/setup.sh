@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs whatever this machine lacks to build Pratfall (Debian or Ubuntu),
-# and the packages named as arguments.
+# and the packages named as arguments; with --only, just those (the browser
+# build's toolchain).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
-          xvfb xauth
-          desktop-file-utils appstream man-db
-          "$@")  # and whatever the caller adds (the tests: the browser)
+if [ "${1:-}" = --only ]; then
+    shift
+    packages=("$@")
+else
+    packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
+              libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
+              xvfb xauth
+              desktop-file-utils appstream man-db
+              "$@")  # and whatever the caller adds (the tests: the browser)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

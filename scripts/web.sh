@@ -29,17 +29,7 @@ fi
 
 # --- the toolchain: Debian's emscripten (3.1.6 on bookworm). Its "ports"
 # (-sUSE_ZLIB and friends) download at build time and are never used here.
-need=()
-for p in emscripten cmake python3 curl xz-utils bzip2 patch g++; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if ((${#need[@]})); then
-    echo "web.sh: installing ${need[*]}"
-    sudo=""
-    if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
-    $sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq "${need[@]}"
-fi
+scripts/setup.sh --only emscripten cmake python3 curl xz-utils bzip2 patch g++
 
 # Debian's emscripten finds its JavaScript parser among Debian's node modules,
 # which a node from elsewhere does not look in by itself.
