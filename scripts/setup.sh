@@ -10,7 +10,7 @@ if [ "${1:-}" = --only ]; then
 else
     packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
               libvorbisidec-dev libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev
-              xvfb xauth
+              xvfb xauth xdotool
               desktop-file-utils appstream man-db
               "$@")  # and whatever the caller adds (the tests: the browser)
 fi

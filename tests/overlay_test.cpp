@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets.h"
-#include "overlay.h"
+#include "shell/overlay.h"
 #include "platform.h"
 #include "sprite_table.h"
 

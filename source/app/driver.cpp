@@ -24,6 +24,7 @@
 #include "render_map.h"
 #include "platform.h"
 #include "settings.h"
+#include "shell/shell.h"
 #include "stage_file.h"
 #include "state_dump.h"
 #include "system.h"
@@ -276,6 +277,7 @@ int run_pratfall(int argc, const char* const* argv) {
     // The window turns these into a quit of its own.
     if (options.headless) platform_catch_signals();
 
+    shell_install();
     PlatformConfig config;
     config.headless = options.headless;
     config.null = options.null;

@@ -1,6 +1,6 @@
 // Backend selection, the present clock, the present hooks, the headless
-// wait, and the platform's own keys (pause, volume, screenshots) with the
-// words they put over the picture; the window itself is window.cpp's.
+// wait, and the picture the window shows with the shell's words over it
+// (the shell itself is source/shell/); the window itself is window.cpp's.
 #include "platform.h"
 
 #include <png.h>
@@ -8,17 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 #include <vector>
 
 #include "audio_device.h"
 #include "grrlib.h"
-#include "overlay.h"
 #include "pads_script.h"
+#include "platform_shell.h"
 #include "scale.h"
-#include "screenshot.h"
-#include "settings.h"
 #include "system.h"
 #include "window.h"
 
@@ -50,105 +47,35 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
     rows_changed = nullptr;
 }
 
-bool paused = false;
-// A short line (the volume, where a screenshot went) shown for a moment.
-std::string notice;
-Clock::time_point notice_until{};
-constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
-constexpr int kNoticeTop = GRRLIB_FRAME_H - 40;
-
-bool notice_showing() { return !notice.empty() && Clock::now() < notice_until; }
+ShellHooks shell;
+bool held = false;  // the shell holds the game frozen
 
 // What the window shows: the game's last frame, or a copy with the
-// platform's words over it. changed: the rows of the game's frame that
+// shell's words over it. changed: the rows of the game's frame that
 // changed since it was last shown.
 void show(const std::vector<ShownPicture::Rows>* changed) {
-    const bool with_notice = notice_showing();
-    if (!paused && !with_notice) {
+    if (!shell.draw || !shell.draw(game_frame.pixels(), composed.data())) {
         show_picture(game_frame.pixels(), showing_composed ? nullptr : changed);
         showing_composed = false;
         return;
     }
-    const std::uint32_t* frame = game_frame.pixels();
-    if (paused)
-        overlay_pause(frame, composed.data());
-    else
-        std::copy(frame, frame + composed.size(), composed.begin());
-    if (with_notice) overlay_banner(composed.data(), kNoticeTop, notice);
     show_picture(composed.data(), nullptr);
     showing_composed = true;
 }
 
-void say(const std::string& text) {
-    notice = text;
-    notice_until = Clock::now() + kNoticeTime;
-}
-
-void set_paused(bool on) {
-    if (on == paused) return;
-    paused = on;
-    audio_device_pause(on);
-}
-
-void step_volume(int step) {
-    if (config.mute) {
-        say("No sound: started with --mute");
-        return;
-    }
-    const Settings& settings = platform_settings();
-    const int level = std::clamp(audio_master_level() + step, 0, 100);
-    audio_set_levels(level, settings.music_volume, settings.effect_volume);
-    audio_set_muted(false);
-    say("Volume " + std::to_string(level) + " %");
-}
-
-void toggle_mute() {
-    if (config.mute) {
-        say("No sound: started with --mute");
-        return;
-    }
-    audio_set_muted(!audio_muted());
-    say(audio_muted() ? "Muted" : "Volume " + std::to_string(audio_master_level()) + " %");
-}
-
-// "Saved PATH", cut at the front to fit one line of the picture.
-std::string saved_line(const std::string& path) {
-    constexpr std::size_t kFits = (GRRLIB_FRAME_W - 16) / 8;
-    const std::string line = "Saved " + path;
-    return line.size() <= kFits ? line : "Saved ..." + path.substr(path.size() - (kFits - 9));
-}
-
-void take_screenshot() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::string path, error;
-    if (screenshot_save(screenshot_folder(), local, game_frame.pixels(), GRRLIB_FRAME_W, GRRLIB_FRAME_H, path,
-                        error)) {
-        std::fprintf(stderr, "pratfall: screenshot saved as %s\n", path.c_str());
-        say(saved_line(path));
-    } else {
-        std::fprintf(stderr, "pratfall: no screenshot: %s\n", error.c_str());
-        say("Screenshot failed: see the terminal");
-    }
-}
-
-void on_window_signal(WindowSignal signal) {
-    switch (signal) {
-    case WindowSignal::pause: set_paused(!paused); break;
-    case WindowSignal::escape:
-        if (paused) platform_exit(0);
-        set_paused(true);
-        break;
-    case WindowSignal::focus_lost:
-        if (platform_settings().pause_on_focus_loss) set_paused(true);
-        break;
-    case WindowSignal::volume_down: step_volume(-10); break;
-    case WindowSignal::volume_up: step_volume(10); break;
-    case WindowSignal::mute: toggle_mute(); break;
-    case WindowSignal::screenshot: take_screenshot(); break;
-    }
+void on_window_input(const WindowInput& input) {
+    if (shell.input) shell.input(input);
     show(nullptr);
+}
+
+bool shell_holds_game() { return shell.holds_game && shell.holds_game(); }
+
+// While the game is held, the device plays silence and takes nothing from
+// the mixer, so the music stops where it was and goes on from there.
+void set_held(bool on) {
+    if (on == held) return;
+    held = on;
+    audio_device_pause(on);
 }
 
 // A fixed 60 Hz clock, whatever the monitor's refresh: when the machine falls
@@ -188,20 +115,20 @@ void platform_show_frame(const std::uint32_t* frame) {
 }
 
 void platform_pump_events() {
-    window_pump(0, on_window_signal);
-    // The pause holds the game right here, in the scan or present that saw
-    // it, sleeping on the window's events; a notice still goes away in time.
-    while (paused) {
-        int wait_ms = -1;
-        if (notice_showing())
-            wait_ms = 1 + int(std::chrono::duration_cast<std::chrono::milliseconds>(notice_until - Clock::now()).count());
-        window_pump(wait_ms, on_window_signal);
-        if (!notice.empty() && !notice_showing()) {
-            notice.clear();
-            show(nullptr);
-        }
+    window_pump(0, on_window_input);
+    // The shell holds the game right here, in the scan or present that saw
+    // the pause, sleeping on the window's events; its words still change in time.
+    set_held(shell_holds_game());
+    while (held) {
+        window_pump(shell.wakes_in_ms ? shell.wakes_in_ms() : -1, on_window_input);
+        show(nullptr);
+        set_held(shell_holds_game());
     }
 }
+
+void platform_set_shell(const ShellHooks& hooks) { shell = hooks; }
+
+const std::uint32_t* platform_last_frame() { return game_frame.pixels(); }
 
 const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_changed; }
 

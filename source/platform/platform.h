@@ -38,11 +38,10 @@ void platform_add_present_hook(PresentHook hook);
 long platform_frames_presented();
 
 // Pumps window events (closing the window ends the program with status 0;
-// F11 and Alt+Enter toggle fullscreen) and answers the platform's own keys:
-// P or Pause pauses, Escape opens the pause screen and quits from it, losing
-// the focus pauses (a setting), - and = step the volume, M mutes, F12 saves
-// a screenshot. While paused the call returns only on resuming, so nothing
-// of the game runs. Called by every scan and present.
+// F11 and Alt+Enter toggle fullscreen) and hands the platform's own keys and
+// the window's focus to the shell (platform_shell.h). While the shell holds
+// the game (a pause) the call returns only on resuming, so nothing of the
+// game runs. Called by every scan and present.
 void platform_pump_events();
 
 // Called by each loop of a screen that waits for a button, after its scan:

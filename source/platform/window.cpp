@@ -228,7 +228,7 @@ void window_show(const std::uint32_t* pixels) {
     if (window) show_picture(pixels, platform_rows_changed());
 }
 
-void window_pump(int wait_ms, WindowSignalHandler handler) {
+void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!window) return;
     SDL_Event event;
     bool have = wait_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms < 0 ? -1 : wait_ms);
@@ -239,12 +239,12 @@ void window_pump(int wait_ms, WindowSignalHandler handler) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show_again(true);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_again(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && handler) handler(WindowSignal::focus_lost);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && handler) handler(WindowInput{WindowSignal::focus_lost});
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (platform_key(event.key.keysym.scancode, signal)) {
-                if (event.type == SDL_KEYDOWN && !event.key.repeat && handler) handler(signal);
+                if (event.type == SDL_KEYDOWN && !event.key.repeat && handler) handler(WindowInput{signal});
                 continue;
             }
             if (event.type == SDL_KEYDOWN && !event.key.repeat) {

@@ -37,11 +37,15 @@ enum class WindowSignal {
     mute,         // M
     screenshot,   // F12
 };
-using WindowSignalHandler = void (*)(WindowSignal);
+// What the window hands up: one of its signals.
+struct WindowInput {
+    WindowSignal signal;
+};
+using WindowInputHandler = void (*)(const WindowInput&);
 
 // Takes every event waiting: closing the window ends the program with status
 // 0, F11 and Alt+Enter toggle fullscreen, a resized or uncovered window shows
 // its picture again, the platform's keys go to the handler and never reach
 // the pads. With wait_ms, first sleeps until an event comes or that many
 // milliseconds pass (-1: however long it takes), spending no CPU meanwhile.
-void window_pump(int wait_ms, WindowSignalHandler handler);
+void window_pump(int wait_ms, WindowInputHandler handler);

@@ -56,10 +56,10 @@ void window_show(const std::uint32_t* pixels) {
     if (page_starving()) page_wait(0, 0);
 }
 
-void window_pump(int wait_ms, WindowSignalHandler handler) {
+void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!canvas_open) return;
     if (wait_ms != 0) page_wait(1, wait_ms);
     for (int s; (s = page_next_signal()) >= 0;)
-        if (s < kSignalCount && handler) handler(kSignals[s]);
+        if (s < kSignalCount && handler) handler(WindowInput{kSignals[s]});
 }
 #endif
