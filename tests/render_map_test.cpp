@@ -414,6 +414,8 @@ TEST(RenderMapCommandLine, BadValuesAreRefusedBeforeAnythingIsDrawn) {
         {"--render-map map.png", "W-S-C:FILE.png"},
         {"--render-map 9-9-9:map.png", "'9-9-9' is not a section of the game"},
         {"--render-map 1-1-0:", "no file after the colon"},
+        {"--render-map 1-1-0:map.jpg", "ends in .png, not 'map.jpg'"},
+        {"--render-map 1-1-0:png", "ends in .png, not 'png'"},
         {"--render-map 1-1-0:missing/dir/map.png", "cannot write missing/dir/map.png"},
         {"--map-markers", "--map-markers goes with --render-map"},
         {"--render-map 1-1-0:map.png --updates 5", "cannot go with --updates"},

@@ -1,8 +1,11 @@
 #include "driver.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "settings.h"
 #include "shell/shell.h"
 #include "stage_file.h"
+#include "stage_lint.h"
 #include "state_dump.h"
 #include "system.h"
 
@@ -137,6 +141,56 @@ int load_input_script(std::vector<PadRun>& runs) {
     return 0;
 }
 
+// The game booted on the null backend, for runs that play nothing of their own.
+bool open_null_game() {
+    PlatformConfig config;
+    config.headless = true;
+    config.null = true;
+    config.mute = true;
+    std::string error;
+    if (!platform_open(config, error)) {
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return false;
+    }
+    game_boot(false);
+    return true;
+}
+
+// The lint's findings on the file --stage-file loaded, said as warnings; the
+// file is played all the same. The lint plays the game, so it runs in a
+// child process and nothing of it can reach this run.
+void warn_of_lint_findings() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child < 0) return; // no lint, then; the run itself needs none
+    if (child == 0) {
+        if (open_null_game())
+            for (const std::string& line : stage_lint::lint_loaded_stage_file(options.stage_file))
+                std::fprintf(stderr, "pratfall: warning: %s\n", line.c_str());
+        std::fflush(stderr);
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// --lint FILE...: every file read and linted; the worst status of them all.
+int lint_files() {
+    if (!open_null_game()) return 2;
+    int worst = 0;
+    for (const std::string& path : options.lint) {
+        std::vector<std::string> lines, errors;
+        const int status = stage_lint::lint_stage_file(path, lines, errors);
+        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+        worst = std::max(worst, status);
+    }
+    std::fflush(stdout);
+    return worst;
+}
+
 // Reads --stage-file before anything runs; returns 0 or the exit status of
 // a bad file, whose every mistake has been said on its own line.
 int load_section_file() {
@@ -148,6 +202,7 @@ int load_section_file() {
         for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
         return 2;
     }
+    warn_of_lint_findings();
     options.has_stage = true;
     options.world = start.world;
     options.stage = start.stage;
@@ -229,10 +284,25 @@ int settings_from_file() {
     return 0;
 }
 
+// A picture's file says what it holds: name.png (in any case), or a device
+// such as /dev/stdout, which has no name to mislead anyone.
+bool names_png(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) return true;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() <= 4) return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
 // --render-map: one picture drawn on the headless backend, nothing played;
 // written through an output file, so a failed write leaves no half picture.
 int draw_section_map() {
     std::string error;
+    if (!names_png(options.render_map))
+        return usage_error("--render-map writes a PNG picture, so its file name ends in .png, not '" +
+                           printable_token(std::filesystem::path(options.render_map).filename().string()) + "'");
     if (!map_out.open(options.render_map, error)) return usage_error(error);
     PlatformConfig config;
     config.headless = true;
@@ -265,6 +335,7 @@ int run_pratfall(int argc, const char* const* argv) {
         return 0;
     }
     if (!options.compare.empty()) return compare_runs(options.compare[0], options.compare[1], std::cout, std::cerr);
+    if (!options.lint.empty()) return lint_files();
     if (int status = settings_from_file(); status >= 0) return status;
     std::vector<PadRun> script;
     if (int status = load_input_script(script)) return status;

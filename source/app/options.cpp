@@ -26,6 +26,9 @@ constexpr const char* kUsageHead =
     "  --hashes FILE         after every update append \"update hash\" (the state's hash)\n"
     "  --compare A B         run nothing: the first update where two dumps or hash\n"
     "                        files differ, and the fields that differ there\n"
+    "  --lint FILE...        run nothing: check stage files as the stage lint does,\n"
+    "                        each finding as FILE:LINE: reason (status 0 clean,\n"
+    "                        1 findings, 2 a file that does not read)\n"
     "  --shot N:FILE         save the N-th presented frame as PNG (repeatable)\n"
     "  --render-map W-S-C:FILE  draw section W-S-C whole, 1:1 as play draws it, into\n"
     "                        the PNG FILE, and end (FILE alone with --stage-file)\n"
@@ -301,6 +304,10 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
                 o.compare.push_back(v);
                 attached.reset();
             }
+        } else if (option_is("--lint")) {
+            if (!value(v)) return false;
+            o.lint.push_back(v);
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.lint.push_back(argv[++i]);
         } else if (option_is("--shot")) {
             Shot shot;
             if (!value(v)) return false;
@@ -317,6 +324,10 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             return false;
         }
         return true;
+    }
+    if (!o.lint.empty() && others != 1) {
+        error = "--lint FILE... runs nothing and takes no other option";
+        return false;
     }
     if (!check_render_map(o, error)) return false;
     if (o.null) o.headless = true;

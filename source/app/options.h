@@ -23,6 +23,7 @@ struct Options {
     bool dump_tables = false;
     std::string hashes;      // "update hash" lines, one per update
     std::vector<std::string> compare; // --compare A B: the two files
+    std::vector<std::string> lint;    // --lint FILE...: stage files to lint
     std::vector<Shot> shots;
     std::string render_map;  // --render-map: the PNG of a whole section
     int map_world = 0, map_stage = 0, map_section = 0; // its W-S-C, unless --stage-file

@@ -55,7 +55,10 @@ std::string files_of_the_game() {
 
 // Which embedded file the loaded one stands in for: the file's `section`
 // line and --stage have to agree on it. Mistakes are added to `parse`.
-std::string stood_in_file(SectionParse& parse, const SectionChoice* stage_option) {
+// A file without either is the section its own name gives, when `by_name`
+// is set and the name is W-S-C.txt of a section with a file.
+std::string stood_in_file(SectionParse& parse, const SectionChoice* stage_option, const std::string& path,
+                          bool by_name) {
     auto mistake = [&parse](int line, std::string reason) {
         if (parse.mistakes.size() < std::size_t(kMistakesKept)) parse.mistakes.push_back({line, std::move(reason)});
         ++parse.mistake_count;
@@ -69,8 +72,10 @@ std::string stood_in_file(SectionParse& parse, const SectionChoice* stage_option
     }
     if (!parse.declared) {
         if (stage_option || parse.section_line) return option_file; // a bad line is a mistake already
-        return mistake(1, "no 'section' line: say which section the file is (such as 'section 1-2-1'), "
-                          "or give --stage");
+        const std::filesystem::path file(path);
+        if (by_name && file.extension() == ".txt" && entry_with_file(file.stem().string())) return file.stem().string();
+        return mistake(1, std::string("no 'section' line: say which section the file is (such as 'section 1-2-1'), ") +
+                              (by_name ? "or name the file after it (such as 1-2-1.txt)" : "or give --stage"));
     }
     const DeclaredSection& d = *parse.declared;
     const std::string declared = name_of(d.world, d.stage, d.section);
@@ -94,8 +99,10 @@ void report(const std::string& path, const SectionParse& parse, std::vector<std:
 
 std::string SectionChoice::name() const { return name_of(world, stage, section); }
 
-bool load_stage_file(const std::string& path, const SectionChoice* stage_option, SectionChoice& start,
-                     std::vector<std::string>& errors) {
+namespace {
+// The file read, parsed and placed: the section file it stands in for.
+bool read_section_file(const std::string& path, const SectionChoice* stage_option, bool by_name,
+                       std::string& section_file, SectionData& data, std::vector<std::string>& errors) {
     errors.clear();
     std::string text, reason;
     if (!read_whole(path, text, reason)) {
@@ -103,13 +110,23 @@ bool load_stage_file(const std::string& path, const SectionChoice* stage_option,
         return false;
     }
     SectionParse parse = parse_section(text);
-    const std::string file = stood_in_file(parse, stage_option);
+    section_file = stood_in_file(parse, stage_option, path, by_name);
     if (!parse.ok()) {
         report(path, parse, errors);
         return false;
     }
+    data = std::move(parse.data);
+    return true;
+}
+} // namespace
+
+bool load_stage_file(const std::string& path, const SectionChoice* stage_option, SectionChoice& start,
+                     std::vector<std::string>& errors) {
+    std::string file;
+    SectionData data;
+    if (!read_section_file(path, stage_option, false, file, data, errors)) return false;
     const CatalogueEntry* entry = entry_with_file(file);
-    stand_in_section(file, std::move(parse.data));
+    stand_in_section(file, std::move(data));
     loaded = SectionChoice{entry->world, entry->stage, entry->sections[0]};
     start = stage_option ? *stage_option : *loaded;
     return true;
@@ -118,6 +135,11 @@ bool load_stage_file(const std::string& path, const SectionChoice* stage_option,
 bool load_stage_file(const std::string& path, std::vector<std::string>& errors) {
     SectionChoice start;
     return load_stage_file(path, nullptr, start, errors);
+}
+
+bool read_stage_file(const std::string& path, std::string& section_file, SectionData& data,
+                     std::vector<std::string>& errors) {
+    return read_section_file(path, nullptr, true, section_file, data, errors);
 }
 
 std::optional<SectionChoice> stage_file_section() { return loaded; }

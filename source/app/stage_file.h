@@ -29,6 +29,13 @@ bool load_stage_file(const std::string& path, std::vector<std::string>& errors);
 bool load_stage_file(const std::string& path, const SectionChoice* stage_option, SectionChoice& start,
                      std::vector<std::string>& errors);
 
+struct SectionData;
+// Reads and checks the file as load_stage_file does, without standing it
+// in: `section_file` is the section it is ("1-2-1"), by its `section` line
+// or, without one, by its own name (1-2-1.txt).
+bool read_stage_file(const std::string& path, std::string& section_file, SectionData& data,
+                     std::vector<std::string>& errors);
+
 // The section the loaded file stands in for, when one is loaded.
 std::optional<SectionChoice> stage_file_section();
 
