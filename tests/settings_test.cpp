@@ -27,12 +27,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string>& keys_of(Settings& s, PadKind pad, std::string_view button) {
+ButtonKeys& button_in(Settings& s, PadKind pad, std::string_view button) {
     for (ButtonKeys& b : s.keys)
-        if (b.pad == pad && b.button == button) return b.keys;
+        if (b.pad == pad && b.button == button) return b;
     ADD_FAILURE() << "no button " << button;
-    static std::vector<std::string> none;
+    static ButtonKeys none;
     return none;
+}
+std::vector<std::string>& keys_of(Settings& s, PadKind pad, std::string_view button) {
+    return button_in(s, pad, button).keys;
+}
+std::vector<std::string>& pads_of(Settings& s, PadKind pad, std::string_view button) {
+    return button_in(s, pad, button).pad_buttons;
 }
 
 constexpr PadKind kWii = PadKind::wii_remote, kGc = PadKind::gamecube;
@@ -84,8 +90,15 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"[]\nscale = 2\n", none, "f.ini:1: unknown section '[]'"},
         {"[window]\nscale = 2\nscale = 4\n", [](Settings& s) { s.scale = 4; }, ""},
         // Keys: names as SDL spells them, several to a button, replacing its own.
+        // A key taken from another button's defaults moves; given by an
+        // earlier line, the later line is refused with both lines named.
         {"[wii_remote]\n2 = x, left shift , Keypad Enter\n",
-         [](Settings& s) { keys_of(s, kWii, "2") = {"X", "Left Shift", "Keypad Enter"}; }, ""},
+         [](Settings& s) { keys_of(s, kWii, "2") = {"X", "Left Shift", "Keypad Enter"}, keys_of(s, kWii, "a") = {"Return"}; },
+         ""},
+        {"[wii_remote]\n2 = X\n[gamecube]\nup = X\n", [](Settings& s) { keys_of(s, kWii, "2") = {"X"}; },
+         "f.ini:4: 'X' is already the key of 2 in [wii_remote] at f.ini:2; one key presses one button"},
+        {"[wii_remote]\n2 = X\n2 = Z\nup = X\n",
+         [](Settings& s) { keys_of(s, kWii, "2") = {"Z"}, keys_of(s, kWii, "up") = {"X"}; }, ""},
         {"[wii_remote]\nhome =\n", [](Settings& s) { keys_of(s, kWii, "home") = {}; }, ""},
         {"[wii_remote]\nup = Left, Comma, left\n", [](Settings& s) { keys_of(s, kWii, "up") = {"Left", "Comma"}; }, ""},
         {"[gamecube]\nstart = F1\na = V\n",
@@ -95,6 +108,17 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"[wii_remote]\n2 = Escape\n", none, "f.ini:2: 'Escape' is the window's own key; pick another"},
         {"[gamecube]\nz = f12\n", none, "f.ini:2: 'F12' is the window's own key"},
         {"[wii_remote]\nb = X\n", none, "f.ini:2: no setting 'b' in [wii_remote]; it has up, down, left, right, 2, a"},
+        {"[sound]\nmaster_volume = 40\nmute = yes\n", [](Settings& s) { s.master_volume = 40, s.muted = true; }, ""},
+        {"[sound]\nmaster_volume = 101\n", none, "f.ini:2: '101' is out of range: master_volume is 0 to 100"},
+        {"[sound]\nmute = quiet\n", none, "f.ini:2: 'quiet' is neither yes nor no"},
+        // Controller buttons: SDL's names, by the same rules as keys.
+        {"[wii_remote]\n2.pad = B, x, b\n[gamecube]\nZ.pad =\n",
+         [](Settings& s) { pads_of(s, kWii, "2") = {"b", "x"}, pads_of(s, kGc, "z") = {}; }, ""},
+        {"[gamecube]\na.pad = a\n", [](Settings& s) { pads_of(s, kGc, "a") = {"a"}, pads_of(s, kWii, "2") = {}; }, ""},
+        {"[wii_remote]\n2.pad = a, lefttrigger\n", none, "f.ini:2: unknown game controller button 'lefttrigger'"},
+        {"[wii_remote]\nminus.pad = b\n[gamecube]\ny.pad = b\n", [](Settings& s) { pads_of(s, kWii, "minus") = {"b"}; },
+         "f.ini:4: 'b' is already the controller button of minus.pad in [wii_remote] at f.ini:2"},
+        {"[wii_remote]\n2.pads = a\n", none, "f.ini:2: no setting '2.pads' in [wii_remote]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -111,28 +135,42 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
     }
 }
 
-// The keys a file gives are the keys the keyboard presses, and only those.
-TEST(SettingsKeys, BoundKeysPressTheirButtonsAndTheOldOnesNoLonger) {
+// The keys and controller buttons a file gives are the ones that press
+// their buttons, and only those.
+TEST(SettingsKeys, BoundKeysAndButtonsPressTheirButtonsAndTheOldOnesNoLonger) {
     std::vector<std::string> problems;
-    const Settings s = parse_settings("[wii_remote]\n2 = X, C\nhome = Comma\n[gamecube]\na = V\n", "f.ini", problems);
+    const Settings s = parse_settings("[wii_remote]\n2 = X, C\nhome = Comma\n2.pad = b, x\n"
+                                      "[gamecube]\na = V\nz.pad = guide\n", "f.ini", problems);
     ASSERT_TRUE(problems.empty());
     pad_devices_bind_keys(s.keys);
+    constexpr int kNone = -1;
     struct Case {
         SDL_Scancode key;
+        int button; // of the controller, or kNone
         std::uint32_t wii;
         std::uint16_t gc;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_X, WPAD_BUTTON_2, 0},      {SDL_SCANCODE_C, WPAD_BUTTON_2, 0},
-        {SDL_SCANCODE_Z, 0, 0},                  {SDL_SCANCODE_SPACE, 0, 0},
-        {SDL_SCANCODE_COMMA, WPAD_BUTTON_HOME, 0}, {SDL_SCANCODE_HOME, 0, 0},
-        {SDL_SCANCODE_V, 0, PAD_BUTTON_A},       {SDL_SCANCODE_LEFT, WPAD_BUTTON_UP, 0},
+        {SDL_SCANCODE_X, kNone, WPAD_BUTTON_2, 0},        {SDL_SCANCODE_C, kNone, WPAD_BUTTON_2, 0},
+        {SDL_SCANCODE_Z, kNone, 0, 0},                    {SDL_SCANCODE_SPACE, kNone, 0, 0},
+        {SDL_SCANCODE_COMMA, kNone, WPAD_BUTTON_HOME, 0}, {SDL_SCANCODE_HOME, kNone, 0, 0},
+        {SDL_SCANCODE_V, kNone, 0, PAD_BUTTON_A},         {SDL_SCANCODE_LEFT, kNone, WPAD_BUTTON_UP, 0},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_B, WPAD_BUTTON_2, 0},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_X, WPAD_BUTTON_2, 0},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_A, 0, 0},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_GUIDE, 0, PAD_TRIGGER_Z},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_BACK, 0, 0},
+        {SDL_SCANCODE_UNKNOWN, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, PAD_BUTTON_UP},
     };
     for (const Case& c : cases) {
         Uint8 keys[SDL_NUM_SCANCODES] = {};
-        keys[c.key] = 1;
-        EXPECT_EQ(wii_bits_from_keys(keys, false), c.wii) << SDL_GetScancodeName(c.key);
-        EXPECT_EQ(gc_bits_from_keys(keys, false), c.gc) << SDL_GetScancodeName(c.key);
+        ControllerSnapshot pad;
+        if (c.button == kNone) keys[c.key] = 1;
+        else pad.buttons[c.button] = true;
+        SCOPED_TRACE(c.button == kNone ? SDL_GetScancodeName(c.key)
+                                       : SDL_GameControllerGetStringForButton(SDL_GameControllerButton(c.button)));
+        EXPECT_EQ(wii_bits_from_keys(keys, false) | wii_bits_from_controller(pad), c.wii);
+        EXPECT_EQ(gc_bits_from_keys(keys, false) | gc_bits_from_controller(pad), c.gc);
     }
     pad_devices_bind_keys(default_button_keys());
 }
@@ -143,7 +181,11 @@ TEST(SettingsFile, TheWrittenFileReadsBackToTheSameSettings) {
     s.fullscreen = true;
     s.music_volume = 35;
     s.effect_volume = 0;
+    s.master_volume = 70;
+    s.muted = true;
     s.pause_on_focus_loss = false;
+    pads_of(s, kWii, "2") = {"b", "x"};
+    pads_of(s, kGc, "z") = {};
     keys_of(s, kWii, "2") = {"X", "Keypad 0"};
     keys_of(s, kWii, "home") = {};
     keys_of(s, kGc, "y") = {"Comma", "Right Ctrl"};
@@ -155,6 +197,7 @@ TEST(SettingsFile, TheWrittenFileReadsBackToTheSameSettings) {
         for (const ButtonKeys& b : default_button_keys()) {
             const std::size_t section = text.find(b.pad == kWii ? "\n[wii_remote]\n" : "\n[gamecube]\n");
             EXPECT_NE(text.find("\n" + std::string(b.button) + " =", section), std::string::npos) << b.button;
+            EXPECT_NE(text.find("\n" + std::string(b.button) + ".pad =", section), std::string::npos) << b.button;
         }
     }
 }
@@ -174,6 +217,105 @@ TEST(SettingsFile, TheWasdLinesAreReadyToUncomment) {
     EXPECT_EQ(keys_of(s, kWii, "down"), (std::vector<std::string>{"Right", "D"}));
     EXPECT_EQ(keys_of(s, kWii, "left"), (std::vector<std::string>{"Down", "S"}));
     EXPECT_EQ(keys_of(s, kWii, "right"), (std::vector<std::string>{"Up", "W"}));
+}
+
+// The game writes a player's changes into the player's own file: every
+// other byte stays as it was, and the text reads back to the settings.
+TEST(SettingsUpdate, OnlyTheChangedValuesAreRewritten) {
+    struct Case {
+        std::string text;
+        std::function<void(Settings&)> change; // to the settings the text gives
+        std::string expected;
+    };
+    const std::string mine = "# my settings\n[sound]\n; loud\nmusic_volume = 80\ncolour = red\n[window]\nFullScreen = On\nscale = 2\n";
+    const Case cases[] = {
+        // Comments, order, unknown lines and the player's spelling are kept.
+        {mine, [](Settings&) {}, mine},
+        {mine, [](Settings& s) { s.scale = 3; },
+         "# my settings\n[sound]\n; loud\nmusic_volume = 80\ncolour = red\n[window]\nFullScreen = On\nscale = 3\n"},
+        {mine, [](Settings& s) { s.fullscreen = false, s.music_volume = 0; },
+         "# my settings\n[sound]\n; loud\nmusic_volume = 0\ncolour = red\n[window]\nFullScreen = no\nscale = 2\n"},
+        // Of a name given twice the later line counts, so it is the one rewritten;
+        // a bad line is rewritten the same way.
+        {"[window]\nscale = 2\nscale = 4\n", [](Settings& s) { s.scale = 5; }, "[window]\nscale = 2\nscale = 5\n"},
+        {"[window]\nscale = big\n", [](Settings& s) { s.scale = 1; }, "[window]\nscale = 1\n"},
+        // A setting the file lacks goes at the end of its section; a missing
+        // section at the end of the file.
+        {"[sound]\nmusic_volume = 80\n# the window\n\n[window]\nscale = 2\n",
+         [](Settings& s) { s.master_volume = 50, s.muted = true; },
+         "[sound]\nmusic_volume = 80\nmaster_volume = 50\nmute = yes\n# the window\n\n[window]\nscale = 2\n"},
+        {"[window]\nscale = 2\n", [](Settings& s) { s.muted = true, keys_of(s, kGc, "a") = {"V"}; },
+         "[window]\nscale = 2\n\n[sound]\nmute = yes\n\n[gamecube]\na = V\n"},
+        {"[video]\nscale = 2\n", [](Settings& s) { s.scale = 3; }, "[video]\nscale = 2\n\n[window]\nscale = 3\n"},
+        {"[window]\nscale = 2", [](Settings& s) { s.fullscreen = true; }, "[window]\nscale = 2\nfullscreen = yes\n"},
+        {"[window]\r\nscale = 2\r\n", [](Settings& s) { s.scale = 3, s.fullscreen = true; },
+         "[window]\r\nscale = 3\r\nfullscreen = yes\r\n"},
+        // Keys and controller buttons; a key moved from one button to another.
+        {"[wii_remote]\nup = Left\n2 = Z, Space\n",
+         [](Settings& s) { keys_of(s, kWii, "up") = {"Left", "Z"}, keys_of(s, kWii, "2") = {"Space"}; },
+         "[wii_remote]\nup = Left, Z\n2 = Space\n"},
+        {"[wii_remote]\nhome = Home\n",
+         [](Settings& s) { keys_of(s, kWii, "home") = {}, pads_of(s, kWii, "home") = {"guide"}; },
+         "[wii_remote]\nhome =\nhome.pad = guide\n"},
+        {"", [](Settings& s) { s.scale = 2; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> problems;
+        Settings wanted = parse_settings(c.text, "f.ini", problems);
+        c.change(wanted);
+        const std::string text = update_settings_text(c.text, wanted);
+        EXPECT_EQ(text, c.expected.empty() ? format_settings(wanted) : c.expected);
+        EXPECT_TRUE(parse_settings(text, "f.ini", problems) == wanted) << text;
+    }
+}
+
+// The file step: the folder made, the old file replaced whole by a rename
+// (nothing else left in the folder, its permissions kept), a symbolic link
+// written through, and a failure that leaves the file as it was.
+TEST(SettingsUpdate, SavingReplacesTheFileReadAtStart) {
+    const fs::path dir = fs::temp_directory_path() / ("pratfall_save_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path ini = dir / "made" / "pratfall.ini";
+    std::string error;
+    ASSERT_TRUE(platform_read_settings(ini.string(), error) == false); // a named file must exist
+    setenv("XDG_CONFIG_HOME", (dir / "made").c_str(), 1);
+    const fs::path fresh = dir / "made" / "pratfall" / "pratfall.ini";
+    ASSERT_TRUE(platform_read_settings("", error)) << error;
+    Settings s = platform_settings();
+    s.master_volume = 60;
+    platform_use_settings(s);
+    ASSERT_TRUE(platform_save_settings(error)) << error;
+    EXPECT_EQ(slurp(fresh), format_settings(s));
+
+    write_file(dir / "real.ini", "# mine\n[sound]\nmaster_volume = 20\n");
+    fs::permissions(dir / "real.ini", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real.ini", dir / "link.ini");
+    ASSERT_TRUE(platform_read_settings((dir / "link.ini").string(), error)) << error;
+    s = platform_settings();
+    s.master_volume = 30;
+    platform_use_settings(s);
+    ASSERT_TRUE(platform_save_settings(error)) << error;
+    EXPECT_EQ(slurp(dir / "real.ini"), "# mine\n[sound]\nmaster_volume = 30\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
+    EXPECT_EQ(fs::status(dir / "real.ini").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.ini", "made", "real.ini"}));
+
+    // The folder gone and a file in its place: refused, with the reason.
+    fs::remove_all(dir / "made");
+    ASSERT_TRUE(platform_read_settings("", error)) << error;
+    write_file(dir / "made", "not a folder");
+    s.master_volume = 40;
+    platform_use_settings(s);
+    EXPECT_FALSE(platform_save_settings(error));
+    EXPECT_NE(error.find("cannot save the settings: " + fresh.string()), std::string::npos) << error;
+    EXPECT_EQ(slurp(dir / "made"), "not a folder");
+    unsetenv("XDG_CONFIG_HOME");
+    platform_use_settings(Settings());
+    fs::remove_all(dir);
 }
 
 // Any bytes at all: every problem names its file and a line that exists,

@@ -79,8 +79,6 @@ bool open_device() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    const Settings& settings = platform_settings();
-    audio_set_levels(master_level, settings.music_volume, settings.effect_volume);
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -90,6 +88,9 @@ void audio_device_start() {
     static bool started = false;
     if (started) return;
     started = true;
+    const Settings& settings = platform_settings();
+    audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
+    audio_set_muted(settings.muted);
     const PlatformConfig& config = platform_config();
     if (!config.headless && !config.mute && open_device()) {
         platform_on_exit(close_device);

@@ -40,16 +40,20 @@ struct ButtonBit {
     PadKind pad;
     std::uint32_t bit;
 };
-// D-pad up is the GameCube's up, which the title reads as "raise the
-// selection": a gamepad can step through the stages without starting.
-// A is the remote's 2 (see pad_devices_sdl.h): it jumps and starts, and only that.
+
+// The settings name a controller's buttons as SDL's mappings do.
+std::vector<ButtonBit> resolve_controller(const std::vector<ButtonKeys>& buttons) {
+    std::vector<ButtonBit> bits;
+    for (const ButtonKeys& b : buttons)
+        for (const std::string& name : b.pad_buttons)
+            if (const auto button = SDL_GameControllerGetButtonFromString(name.c_str());
+                button != SDL_CONTROLLER_BUTTON_INVALID)
+                bits.push_back({button, b.pad, b.bit});
+    return bits;
+}
+
+std::vector<ButtonBit> controller_buttons = resolve_controller(default_button_keys());
 constexpr PadKind kGc = PadKind::gamecube;
-constexpr ButtonBit kController[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kGc, PAD_BUTTON_LEFT}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kGc, PAD_BUTTON_RIGHT},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kGc, PAD_BUTTON_DOWN}, {SDL_CONTROLLER_BUTTON_DPAD_UP, kGc, PAD_BUTTON_UP},
-    {SDL_CONTROLLER_BUTTON_A, PadKind::wii_remote, WPAD_BUTTON_2}, {SDL_CONTROLLER_BUTTON_Y, kGc, PAD_BUTTON_Y},
-    {SDL_CONTROLLER_BUTTON_BACK, kGc, PAD_TRIGGER_Z},         {SDL_CONTROLLER_BUTTON_START, kGc, PAD_BUTTON_START},
-};
 // Half-way out, so a stick resting a little off centre does not walk.
 constexpr int kStickThreshold = 16384;
 
@@ -155,7 +159,7 @@ std::uint16_t gc_bits_from_keys(const Uint8* keys, bool alt_held) {
 
 std::uint16_t gc_bits_from_controller(const ControllerSnapshot& c) {
     std::uint16_t held = 0;
-    for (const ButtonBit& b : kController)
+    for (const ButtonBit& b : controller_buttons)
         if (b.pad == kGc && c.buttons[b.button]) held |= std::uint16_t(b.bit);
     if (c.left_x <= -kStickThreshold) held |= PAD_BUTTON_LEFT;
     if (c.left_x >= kStickThreshold) held |= PAD_BUTTON_RIGHT;
@@ -165,7 +169,7 @@ std::uint16_t gc_bits_from_controller(const ControllerSnapshot& c) {
 
 std::uint32_t wii_bits_from_controller(const ControllerSnapshot& c) {
     std::uint32_t held = 0;
-    for (const ButtonBit& b : kController)
+    for (const ButtonBit& b : controller_buttons)
         if (b.pad == PadKind::wii_remote && c.buttons[b.button]) held |= b.bit;
     return held;
 }
@@ -178,6 +182,7 @@ std::string platform_key_name(std::string_view name) {
 
 void pad_devices_bind_keys(const std::vector<ButtonKeys>& keys) {
     keyboard = resolve(keys);
+    controller_buttons = resolve_controller(keys);
     wii_pressed_since_scan = gc_pressed_since_scan = 0;
 }
 

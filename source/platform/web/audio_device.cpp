@@ -13,6 +13,7 @@
 #include "audio_out.h"
 #include "oggplayer.h"
 #include "platform.h"
+#include "settings.h"
 
 EM_JS(void, page_play_audio, (const std::int16_t* frames, int count), {
     Module.page.playAudio(HEAP16.subarray(frames >> 1, (frames >> 1) + 2 * count));
@@ -41,6 +42,9 @@ void audio_device_start() {
     static bool started = false;
     if (started) return;
     started = true;
+    const Settings& settings = platform_settings();
+    audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
+    muted = settings.muted;
     oggplayer_decode_on_thread(false);
     if (platform_config().null) return;
     platform_add_present_hook(advance_with_present);

@@ -59,20 +59,24 @@ struct KeyBit {
 };
 std::vector<KeyBit> keyboard;
 
-// The standard gamepad layout's button numbers.
-enum : int { kSouth = 0, kNorth = 3, kBack = 8, kStart = 9, kUp = 12, kDown = 13, kLeft = 14, kRight = 15 };
 struct ButtonBit {
-    int button;
+    int button; // in the standard gamepad layout
     PadKind pad;
     std::uint32_t bit;
 };
-// As on the desktop: D-pad up is the GameCube's up (the title's "raise the
-// selection"), and the south button is the remote's 2, which jumps and starts.
+std::vector<ButtonBit> gamepad;
 constexpr PadKind kGc = PadKind::gamecube;
-constexpr ButtonBit kGamepad[] = {
-    {kLeft, kGc, PAD_BUTTON_LEFT},  {kRight, kGc, PAD_BUTTON_RIGHT},  {kDown, kGc, PAD_BUTTON_DOWN},
-    {kUp, kGc, PAD_BUTTON_UP},      {kSouth, PadKind::wii_remote, WPAD_BUTTON_2},
-    {kNorth, kGc, PAD_BUTTON_Y},    {kBack, kGc, PAD_TRIGGER_Z},      {kStart, kGc, PAD_BUTTON_START},
+
+// The settings name a controller's buttons as SDL's mappings do; the page
+// numbers them in the standard gamepad layout.
+struct PadButtonNumber {
+    const char* name;
+    int number;
+};
+constexpr PadButtonNumber kPadButtonNumbers[] = {
+    {"a", 0},          {"b", 1},           {"x", 2},       {"y", 3},       {"leftshoulder", 4},
+    {"rightshoulder", 5}, {"back", 8},     {"start", 9},   {"leftstick", 10}, {"rightstick", 11},
+    {"dpup", 12},      {"dpdown", 13},     {"dpleft", 14}, {"dpright", 15}, {"guide", 16},
 };
 // Half-way out, so a stick resting a little off centre does not walk.
 constexpr double kStickThreshold = 0.5;
@@ -104,9 +108,14 @@ std::string platform_key_name(std::string_view name) {
 
 void pad_devices_bind_keys(const std::vector<ButtonKeys>& buttons) {
     keyboard.clear();
-    for (const ButtonKeys& b : buttons)
+    gamepad.clear();
+    for (const ButtonKeys& b : buttons) {
         for (const std::string& name : b.keys)
             if (const KeyName* k = key_named(name)) keyboard.push_back({k->code, b.pad, b.bit});
+        for (const std::string& name : b.pad_buttons)
+            for (const PadButtonNumber& n : kPadButtonNumbers)
+                if (name == n.name) gamepad.push_back({n.number, b.pad, b.bit});
+    }
 }
 
 void pad_devices_open() { pad_devices_bind_keys(platform_settings().keys); }
@@ -120,7 +129,7 @@ std::uint32_t held_bits(PadKind pad) {
     unsigned buttons = 0;
     double x = 0, y = 0;
     if (page_gamepad(&buttons, &x, &y)) {
-        for (const ButtonBit& b : kGamepad)
+        for (const ButtonBit& b : gamepad)
             if (b.pad == pad && (buttons & (1u << b.button))) bits |= b.bit;
         if (pad == kGc) {
             if (x <= -kStickThreshold) bits |= PAD_BUTTON_LEFT;
