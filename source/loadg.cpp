@@ -85,3 +85,11 @@ void freeResources() { clear_sprite_tables(); }
 
 int enemy_hitbox_width(int kind) { return kind >= 0 && kind < ENEMY_KINDS ? anx[kind] : 0; }
 int enemy_hitbox_height(int kind) { return kind >= 0 && kind < ENEMY_KINDS ? any[kind] : 0; }
+
+bool enemy_kind_has_body(int kind) {
+    for (const Hitbox& h : kHitboxes)
+        if (h.kind == kind) return true;
+    for (const Hitbox& h : kHitboxesInUnits)
+        if (h.kind == kind) return true;
+    return false;
+}

@@ -193,6 +193,57 @@ TEST(StageFiles, MistakesNameTheirLineAndReason) {
     EXPECT_EQ(describe_parse_error("1-2-0", parse), "data/stages/1-2-0.txt:2: row 1 listed twice");
 }
 
+// Kinds and variants are the game's own: a kind outside its table, or a
+// variant that its kind does not tell apart, is a mistake that names what
+// the table holds; the edges of each table read.
+TEST(StageFiles, KindsAndVariantsTheGameDoesNotHaveAreMistakes) {
+    const struct {
+        const char* line;
+        const char* reason; // a part of the message, or null: it reads
+    } cases[] = {
+        {"block 0 ttype=9999", "block kind 9999 is not one the game has (ttype: 1-8, 10-19, 100-104, "},
+        {"block 0 ttype=9", "block kind 9 is not one the game has"}, // map code 9 is a coin, kind 800
+        {"block 0 ttype=0", "block kind 0 is not one the game has"},
+        {"block 0 ttype=19 txtype=3", nullptr},
+        {"block 0 ttype=800", nullptr},
+        {"block 0 ttype=101 txtype=2", "block kind 101 has no variant 2 (txtype: 0-1, 3-4, 10)"},
+        {"block 0 ttype=101 txtype=10", nullptr},
+        {"block 0 ttype=114 txtype=1", "block kind 114 has no variant 1 (txtype: 0, 2, 10)"},
+        {"block 0 ttype=117 txtype=4", "block kind 117 has no variant 4"},
+        {"block 0 ttype=300 txtype=540", nullptr}, // a hint's number; the lint checks it has a text
+        {"block 0 txtype=77", nullptr},            // the kind is the map's
+        {"trap 0 stype=99", nullptr},
+        {"trap 0 stype=106", "trap kind 106 is not one the game has (stype: 0-105, 180, 200, 300, 500)"},
+        {"trap 0 stype=50 sxtype=3", "trap kind 50 has no variant 3 (sxtype: 0-2, 5-6)"},
+        {"trap 0 stype=102 sxtype=30", nullptr},
+        {"trap 0 stype=102 sxtype=31", "trap kind 102 has no variant 31"},
+        {"trap 0 stype=180 sxtype=7 sgtype=48", nullptr},
+        {"lift 0 srtype=3", "lift surface 3 is not one the game has (srtype: 0-2)"},
+        {"lift 0 sracttype=8", "lift motion 8 is not one the game has (sracttype: 0-7)"},
+        {"lift 0 srsp=20", "lift special 20 is not one the game has (srsp: 0-3, 10-19, 21)"},
+        {"lift 0 srtype=2 sracttype=7 srsp=21", nullptr},
+        {"spawner 0 btype=11", "enemy kind 11 is not one the game has (btype: 0-10, 30-31, "},
+        {"spawner 0 btype=87 bxtype=107", nullptr},
+        {"scenery 0 ntype=7", "scenery kind 7 is not one the game has (ntype: 0-6, 20, 100-102)"},
+        {"scenery 0 ntype=102", nullptr},
+        {"row 3 4-5:61", "run '4-5:61' makes spawners of enemy kind 11, which the game does not have"},
+        {"row 3 4:87", "run '4:87' makes scenery of kind 7, which the game does not have"},
+        {"row 3 4:60 5:86 6:97", nullptr}, // codes without an object build nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SectionParse parse =
+            parse_section("scroll 0\ncounters tco=0 vek=0 bco=0 nco=0\n" + std::string(c.line) + "\n");
+        if (!c.reason) {
+            EXPECT_TRUE(parse.ok()) << parse.error;
+            continue;
+        }
+        ASSERT_FALSE(parse.ok());
+        EXPECT_EQ(parse.error_line, 3);
+        EXPECT_NE(parse.error.find(c.reason), std::string::npos) << parse.error;
+    }
+}
+
 // The parameters and counters every section had while they were written in
 // the catalogue's code, before they moved into the files' headers: the
 // files must give the built world exactly these.

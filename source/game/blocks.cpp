@@ -5,6 +5,7 @@
 #include "DxLib-wii.h"
 #include "blocks.h"
 #include "game.h"
+#include "kinds.h"
 #include "main.h"
 
 namespace {
@@ -19,9 +20,50 @@ enum Kind {
     kMultiCoin = 112, kPayingMultiCoin = 113, kHiddenSurprise = 114, kCrumbling = 115,
     kSwitchBlock = 116, kSpring = 117, kFalseFloor = 118, kStrongSpring = 120,
     kEnemyChanger = 124, kOn = 130, kOff = 131, kGoalItem = 140, kDecoration = 141,
-    kMessage = 300, kBreakableMessage = 301, kCoinSwitch = 400, kCoin = 800,
-    kFirstNonColliding = 1000
+    kSolidDecoration = 142, kMessage = 300, kBreakableMessage = 301, kCoinSwitch = 400,
+    kCoin = 800, kFirstNonColliding = 1000
 };
+
+// The kinds above 19, which no map code makes; every one of them is placed
+// by a section or made in play. Those from 1000 up take no part in anything.
+constexpr int kPlacedKinds[] = {
+    kTrick, kEnemyBlockFirst, 102, 103, kEnemyBlockLast, kHiddenGenerator, kGenerator,
+    kMultiCoin, kPayingMultiCoin, kHiddenSurprise, kCrumbling, kSwitchBlock, kSpring,
+    kFalseFloor, kStrongSpring, kEnemyChanger, kOn, kOff, kGoalItem, kDecoration,
+    kSolidDecoration, kMessage, kBreakableMessage, kCoinSwitch, kCoin,
+};
+
+// Variants of the trick block, of the hidden surprise and of the ON/OFF
+// blocks; a spring's variant is its state, 0 fresh, 1 used, 2 and 3 the
+// strong ones.
+enum TrickVariant { kStalking = 0, kDodging = 1 };
+enum SurpriseVariant { kSurpriseEnemy = 0, kSurpriseCrumbles = 2, kSurpriseSwitch = 10 };
+// ON/OFF: 0 either face switches; 1 the ON face is dead, the OFF face switches
+// and retunes the fire bars; 2 the OFF face is dead.
+enum OnOffVariant { kToggles = 0, kRetunes = 1, kTurnsOffOnly = 2 };
+constexpr int kLastSpringState = 3;
+
+// What a bumped enemy block releases, by its kind and variant; kinds 103
+// and 104 release theirs whatever the variant, other variants nothing.
+struct Release {
+    int kind, variant;
+    int enemy, enemy_variant;
+    int dx, dy, emerge;
+};
+constexpr Release kReleases[] = {
+    {101, 0, 0, 0, 0, 0, 16},        {101, 1, 4, 0, 0, 0, 16},   {101, 3, 101, 0, 0, 0, 16},
+    {101, 10, 101, 0, 0, 0, 16},     {101, 4, 6, 0, -400, -1600, 20},
+    {102, 0, 100, 0, 0, 0, 16},      {102, 2, 100, 2, 0, 0, 16}, {102, 3, 102, 1, 0, 0, 16},
+};
+constexpr Release kAnyVariantReleases[] = {{103, 0, 100, 1, 0, 0, 16}, {104, 0, 110, 0, 0, 0, 16}};
+
+const Release* release_of(int kind, int variant) {
+    for (const Release& r : kAnyVariantReleases)
+        if (r.kind == kind) return &r;
+    for (const Release& r : kReleases)
+        if (r.kind == kind && r.variant == variant) return &r;
+    return nullptr;
+}
 
 // Enemy kinds and variants the switch blocks retune.
 constexpr int kSwitchEnemyA = 87, kSwitchEnemyB = 88;
@@ -179,39 +221,25 @@ void touch_items(const Block& b) {
 
 void trick_block(const Block& b) {
     const int t = b.t;
-    if (txtype[t] == 0 && in_pickup_zone(b) && md <= 0)
+    if (txtype[t] == kStalking && in_pickup_zone(b) && md <= 0)
         tb[t] = mb + fy - kSize - 1200; // hovers 12 px above the hero's head
     if (!b.hit) return;
-    if (txtype[t] == 1) {
+    if (txtype[t] == kDodging) {
         if (ma + mnobia >= b.bx - 399 && ma < b.bx) ta[t] += kSize;
         else if (ma + mnobia >= b.bx && ma < b.bx + kSize) ta[t] -= kSize;
     }
-    if (txtype[t] == 0) {
+    if (txtype[t] == kStalking) {
         coin_pop(t);
         ttype[t] = kSpent;
     }
 }
 
 void enemy_block(int t) {
-    const int kind = ttype[t];
-    const int variant = txtype[t];
+    const Release* r = release_of(ttype[t], txtype[t]);
     ot(oto[8]);
     ttype[t] = kSpent;
-    abrocktm[aco] = 16;
-    if (kind == 101) {
-        if (variant == 0) release_enemy(ta[t], tb[t], 0, 0);
-        else if (variant == 1) release_enemy(ta[t], tb[t], 4, 0);
-        else if (variant == 3 || variant == 10) release_enemy(ta[t], tb[t], 101, 0);
-        else if (variant == 4) release_enemy(ta[t] - 400, tb[t] - 1600, 6, 0, 20);
-    } else if (kind == 102) {
-        if (variant == 0) release_enemy(ta[t], tb[t], 100, 0);
-        else if (variant == 2) release_enemy(ta[t], tb[t], 100, 2);
-        else if (variant == 3) release_enemy(ta[t], tb[t], 102, 1);
-    } else if (kind == 103) {
-        release_enemy(ta[t], tb[t], 100, 1);
-    } else {
-        release_enemy(ta[t], tb[t], 110, 0);
-    }
+    abrocktm[aco] = 16; // set even when nothing comes out
+    if (r) release_enemy(ta[t] + r->dx, tb[t] + r->dy, r->enemy, r->enemy_variant, r->emerge);
 }
 
 void generator(const Block& b) {
@@ -235,22 +263,22 @@ void paying_multi_coin(const Block& b) {
 
 void hidden_surprise(int t) {
     switch (txtype[t]) {
-    case 0:
+    case kSurpriseEnemy:
         ot(oto[8]);
         ttype[t] = kSpent;
         release_enemy(ta[t], tb[t], 102, 1);
         break;
-    case 2:
+    case kSurpriseCrumbles:
         coin_pop(t);
         ttype[t] = kCrumbling;
         txtype[t] = 0;
         break;
-    case 10:
+    case kSurpriseSwitch:
         if (stageonoff == 1) {
             ttype[t] = kOn;
             stageonoff = 0;
             ot(oto[13]);
-            txtype[t] = 2;
+            txtype[t] = kTurnsOffOnly;
             retune_switch_enemies(105, 110);
         } else {
             coin_pop(t);
@@ -304,14 +332,14 @@ void react(const Block& b) {
         retune_switch_enemies(101, 120);
         ttype[t] = kSpent;
     }
-    if (ttype[t] == kOn && b.hit && txtype[t] != 1) {
+    if (ttype[t] == kOn && b.hit && txtype[t] != kRetunes) {
         stageonoff = 0;
         ot(oto[13]);
     }
-    if (ttype[t] == kOff && b.hit && txtype[t] != 2) {
+    if (ttype[t] == kOff && b.hit && txtype[t] != kTurnsOffOnly) {
         stageonoff = 1;
         ot(oto[13]);
-        if (txtype[t] == 1) {
+        if (txtype[t] == kRetunes) {
             retune_switch_enemies(105, 110);
             bxtype[3] = 105;
         }
@@ -372,3 +400,24 @@ void tyobi(int x, int y, int type) {
 }
 
 void brockbreak(int t) { ta[t] = kBrokenAway; }
+
+bool block_kind_known(int kind) {
+    if (kind >= 0 && kind < kTrick && tile_block_kind(kind) == kind) return true;
+    for (const int k : kPlacedKinds)
+        if (k == kind) return true;
+    return false;
+}
+
+bool block_variant_known(int kind, int variant) {
+    switch (kind) {
+    case kTrick: return variant == kStalking || variant == kDodging;
+    case kEnemyBlockFirst:
+    case 102: return release_of(kind, variant) != nullptr;
+    case kHiddenSurprise:
+        return variant == kSurpriseEnemy || variant == kSurpriseCrumbles || variant == kSurpriseSwitch;
+    case kSpring: return variant >= 0 && variant <= kLastSpringState;
+    case kOn:
+    case kOff: return variant >= kToggles && variant <= kTurnsOffOnly;
+    default: return block_kind_known(kind);
+    }
+}

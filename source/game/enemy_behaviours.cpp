@@ -7,6 +7,8 @@
 #include "DxLib-wii.h"
 #include "enemies.h"
 #include "game.h"
+#include "kinds.h"
+#include "loadg.h"
 #include "main.h"
 
 namespace enemy {
@@ -330,38 +332,68 @@ int hopping_item() {
     return 200;
 }
 
+// Each kind's rule, given the enemy's screen position before this update's
+// motion: the walking speed in the facing direction.
+struct KindRule {
+    int kind;
+    int (*rule)(int ex, int ey);
+};
+
+int slow_walk(int, int) { return 100; }
+int fast_walk(int, int) { return 160; }
+int stands_still(int, int) { return 0; }
+int hangs_in_the_air(int, int) {
+    azimentype[t] = kFreeFlight;
+    return 0;
+}
+int falls_through(int, int) {
+    azimentype[t] = kFallsThrough;
+    return 0;
+}
+
+constexpr KindRule kKindRules[] = {
+    {0, slow_walk},
+    {1, slow_walk},
+    {5, fast_walk},
+    {90, fast_walk},
+    {200, [](int, int) { azimentype[t] = kWalking; return 100; }},
+    {2, [](int, int) { return shell(); }},
+    {3, [](int, int) { return vertical_glider(); }},
+    {4, [](int ex, int) { return hopper(ex); }},
+    {6, [](int ex, int ey) { return thrower(ex, ey); }},
+    {7, [](int, int) { return straight_flyer(); }},
+    {10, [](int, int) { return straight_flyer(); }},
+    {8, [](int, int) { return bobbing_flyer(); }},
+    {9, [](int, int) { return lava_jumper(); }},
+    {30, [](int, int) { return pouncer(); }},
+    {79, [](int, int) { return bullet(); }},
+    {80, hangs_in_the_air},
+    {81, hangs_in_the_air},
+    {82, hangs_in_the_air},
+    {83, hangs_in_the_air},
+    {84, falls_through},
+    {151, falls_through},
+    {85, [](int ex, int) { return ambusher(ex); }},
+    {86, [](int ex, int) { return dropper(ex); }},
+    {87, [](int ex, int ey) { return fire_bar(ex, ey); }},
+    {88, [](int ex, int ey) { return fire_bar(ex, ey); }},
+    {100, [](int, int) { return mushroom(); }},
+    {102, [](int, int) { azimentype[t] = kWalking; return axtype[t] == 1 ? 200 : 100; }},
+    {110, [](int, int) { return hopping_item(); }},
+};
+
+const KindRule* rule_of(int kind) {
+    for (const KindRule& r : kKindRules)
+        if (r.kind == kind) return &r;
+    return nullptr;
+}
+
 }  // namespace
 
 int enemy::kind_behaviour(int ex, int ey) {
-    switch (atype[t]) {
-    case 0:
-    case 1: return 100;
-    case 5:
-    case 90: return 160;
-    case 200: azimentype[t] = kWalking; return 100;
-    case 2: return shell();
-    case 3: return vertical_glider();
-    case 4: return hopper(ex);
-    case 6: return thrower(ex, ey);
-    case 7:
-    case 10: return straight_flyer();
-    case 8: return bobbing_flyer();
-    case 9: return lava_jumper();
-    case 30: return pouncer();
-    case 79: return bullet();
-    case 80:
-    case 81:
-    case 82:
-    case 83: azimentype[t] = kFreeFlight; return 0;
-    case 84:
-    case 151: azimentype[t] = kFallsThrough; return 0;
-    case 85: return ambusher(ex);
-    case 86: return dropper(ex);
-    case 87:
-    case 88: return fire_bar(ex, ey);
-    case 100: return mushroom();
-    case 102: azimentype[t] = kWalking; return axtype[t] == 1 ? 200 : 100;
-    case 110: return hopping_item();
-    default: return 0;
-    }
+    const KindRule* r = rule_of(atype[t]);
+    return r ? r->rule(ex, ey) : stands_still(ex, ey);
 }
+
+// A kind with a rule of its own, or with a body that stands and touches.
+bool enemy_kind_known(int kind) { return rule_of(kind) || enemy_kind_has_body(kind); }

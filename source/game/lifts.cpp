@@ -7,6 +7,7 @@
 
 #include "enemies.h"
 #include "game.h"
+#include "kinds.h"
 #include "main.h"
 
 namespace lift {
@@ -230,4 +231,24 @@ void carry_enemies(int s, int x0, int y0, int depth) {
 
 void lift_pass() {
     for (int s = 0; s < T_LIFT; ++s) lift::update(s);
+}
+
+bool lift_surface_known(int surface) {
+    return surface == lift::kPlain || surface == lift::kDropTrigger || surface == lift::kHarmfulUnderside;
+}
+
+bool lift_motion_known(int motion) { return motion >= lift::kStatic && motion <= lift::kSpringy; }
+
+bool lift_special_known(int special) {
+    using namespace lift;
+    switch (special) {
+    case 0:
+    case kBreaks:
+    case kConveyorLeft:
+    case kConveyorRight:
+    case kFallsWhenNear:
+    case kBouncesOff:
+    case kGrey: return true;
+    default: return special >= kMushroomFirst && special <= kMushroomLast;
+    }
 }

@@ -28,6 +28,10 @@ enum Special {
     kFallsWhenNear = 11,
     kBouncesOff = 12
 };
+// The looks (srsp) the drawing tells apart: 10-19 a mushroom platform (on
+// its stem up to 14, when wide enough), 15 with bricks on top, 21 grey.
+constexpr int kMushroomFirst = 10, kMushroomOnStemLast = 14, kBrickTopped = 15, kMushroomLast = 19,
+              kGrey = 21;
 
 constexpr int kBrokenAway = -70000000;       // sra of a lift that broke
 constexpr int kFirstDropLift = 10;           // the two lifts a drop trigger sinks

@@ -5,7 +5,10 @@
 
 #include "DxLib-wii.h"
 #include "game.h"
+#include "kinds.h"
+#include "lifts.h"
 #include "main.h"
+#include "sprite_table.h"
 
 namespace {
 
@@ -73,8 +76,11 @@ void pole(int sx, int sy, int h, Rgb ball) {
 int screen_x(int world_x) { return (world_x - fx) / 100; }
 int screen_y(int world_y) { return (world_y - fy) / 100; }
 
+// Scenery kinds 100 to 102 are signs: a text over their picture.
+constexpr int kFirstSign = 100;
+constexpr const char* kSignTexts[] = {"51", "Game Clear!!", "Thank you for playing!!"};
+
 void draw_scenery() {
-    static const char* const kSignTexts[] = {"51", "Game Clear!!", "Thank you for playing!!"};
     for (int i = 0; i < T_SCENERY; ++i) {
         const int x = na[i] - fx, y = nb[i] - fy;
         if (x < -16010 || x > fxmax || y < -16010) continue;
@@ -85,9 +91,9 @@ void draw_scenery() {
             const bool icy_variant = stagecolor == 5 && (kind == 1 || kind == 2);
             drawimage(sprite(icy_variant ? kind + 30 : kind, kScenery), sx, sy);
         }
-        if (kind >= 100 && kind <= 102) {
+        if (kind >= kFirstSign && kind < kFirstSign + int(std::size(kSignTexts))) {
             use(kWhite);
-            str(kSignTexts[kind - 100], sx, sy);
+            str(kSignTexts[kind - kFirstSign], sx, sy);
         }
     }
 }
@@ -120,18 +126,18 @@ void draw_effects() {
 void draw_lift(int i) {
     const int sx = screen_x(sra[i]), sy = screen_y(srb[i]), w = src[i] / 100;
     const int special = srsp[i];
-    if (special >= 10 && special <= 19) {
-        if (special <= 14 && src[i] >= 5000) { // a mushroom platform on its stem
+    if (special >= lift::kMushroomFirst && special <= lift::kMushroomLast) {
+        if (special <= lift::kMushroomOnStemLast && src[i] >= 5000) { // a mushroom platform on its stem
             box(sx, sy, w, 30, {0, 200, 0}, {0, 160, 0});
             box(sx + 20, sy + 30, w - 40, 480, {180, 120, 60}, {100, 80, 20});
         }
     } else {
         Rgb fill{220, 220, 0}, outline{180, 180, 0};
-        if (special == 2 || special == 3) fill = {0, 220, 0}, outline = {0, 180, 0};
-        if (special == 21) fill = {180, 180, 180}, outline = {150, 150, 150};
-        box(sx, sy, w, special == 1 ? 12 : 14, fill, outline);
+        if (special == lift::kConveyorLeft || special == lift::kConveyorRight) fill = {0, 220, 0}, outline = {0, 180, 0};
+        if (special == lift::kGrey) fill = {180, 180, 180}, outline = {150, 150, 150};
+        box(sx, sy, w, special == lift::kBreaks ? 12 : 14, fill, outline);
     }
-    if (special == 15)
+    if (special == lift::kBrickTopped)
         for (int k = 0; k < 3; ++k) drawimage(sprite(1, kBlocks), sx + 29 * k, sy);
 }
 
@@ -407,6 +413,14 @@ void draw_fire_chains() {
 }
 
 }  // namespace
+
+// A kind with a picture of its own, or a sign.
+bool scenery_kind_known(int kind) {
+    if (kind >= kFirstSign && kind < kFirstSign + int(std::size(kSignTexts))) return true;
+    for (const SpriteEntry& e : sprite_table)
+        if (e.category == kScenery && e.index == kind) return true;
+    return false;
+}
 
 bool block_shows_picture(int slot) {
     Placed pictures[kMostBlockPictures];

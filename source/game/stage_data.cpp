@@ -10,10 +10,12 @@
 #include <bitset>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "kinds.h"
 #include "main.h"
 #include "stage_files.h"
 
@@ -69,28 +71,59 @@ constexpr Range kPosition{-kFar, kFar};
 constexpr Range kSize{-kMaxSize, kMaxSize};
 constexpr Range kKind{0, kMaxKind};
 
+// A kind a placement names must be one the game has, and its variant, when
+// the line names one too, one the kind tells apart (kinds.h).
+struct KindCheck {
+    const char* kind_field;
+    const char* what; // "block kind"
+    bool (*known)(int kind);
+    const char* variant_field = nullptr;
+    bool (*variant_known)(int kind, int variant) = nullptr;
+};
+
 struct PlacementTable {
     const char* name;
     int slots;
     std::vector<Field> fields;
+    std::vector<KindCheck> kinds;
 };
+
+// The values the test accepts, as "1-8, 10-19, 100".
+std::string accepted(const std::function<bool(int)>& known) {
+    std::string list;
+    for (int v = 0; v <= kMaxKind; ++v) {
+        if (!known(v)) continue;
+        int last = v;
+        while (last < kMaxKind && known(last + 1)) ++last;
+        list += (list.empty() ? "" : ", ") + std::to_string(v) + (last > v ? "-" + std::to_string(last) : "");
+        v = last;
+    }
+    return list;
+}
 
 const std::vector<PlacementTable>& placement_tables() {
     static const std::vector<PlacementTable> tables = {
         {"block", T_BLOCK,
          {{"ta", ta, kPosition}, {"tb", tb, kPosition}, {"ttype", ttype, kKind},
-          {"txtype", txtype, kKind}}},
+          {"txtype", txtype, kKind}},
+         {{"ttype", "block kind", block_kind_known, "txtype", block_variant_known}}},
         {"trap", T_TRAP,
          {{"sa", sa, kPosition}, {"sb", sb, kPosition}, {"sc", sc, kSize}, {"sd", sd, kSize},
-          {"stype", stype, kKind}, {"sxtype", sxtype, kKind}, {"sgtype", sgtype, kKind}}},
+          {"stype", stype, kKind}, {"sxtype", sxtype, kKind}, {"sgtype", sgtype, kKind}},
+         {{"stype", "trap kind", trap_kind_known, "sxtype", trap_variant_known}}},
         {"lift", T_LIFT,
          {{"sra", sra, kPosition}, {"srb", srb, kPosition}, {"src", src, kSize},
           {"sre", sre, kSize}, {"srtype", srtype, kKind}, {"sracttype", sracttype, kKind},
-          {"srsp", srsp, kKind}}},
+          {"srsp", srsp, kKind}},
+         {{"srtype", "lift surface", lift_surface_known},
+          {"sracttype", "lift motion", lift_motion_known},
+          {"srsp", "lift special", lift_special_known}}},
         {"spawner", T_SPAWN,
          {{"ba", ba, kPosition}, {"bb", bb, kPosition}, {"btype", btype, kKind},
-          {"bxtype", bxtype, kKind}}},
-        {"scenery", T_SCENERY, {{"na", na, kPosition}, {"nb", nb, kPosition}, {"ntype", ntype, kKind}}},
+          {"bxtype", bxtype, kKind}},
+         {{"btype", "enemy kind", enemy_kind_known}}},
+        {"scenery", T_SCENERY, {{"na", na, kPosition}, {"nb", nb, kPosition}, {"ntype", ntype, kKind}},
+         {{"ntype", "scenery kind", scenery_kind_known}}},
     };
     return tables;
 }
@@ -363,6 +396,16 @@ class SectionReader {
             fail(number, "run " + quoted(word) + " has a code outside 1-255");
             return;
         }
+        if (const int kind = tile_spawner_kind(run.code); kind >= 0 && !enemy_kind_known(kind)) {
+            fail(number, "run " + quoted(word) + " makes spawners of enemy kind " + std::to_string(kind) +
+                             ", which the game does not have");
+            return;
+        }
+        if (const int kind = tile_scenery_kind(run.code); kind >= 0 && !scenery_kind_known(kind)) {
+            fail(number, "run " + quoted(word) + " makes scenery of kind " + std::to_string(kind) +
+                             ", which the game does not have");
+            return;
+        }
         for (int column = run.first; column <= run.last; ++column) {
             if (filled[column]) {
                 fail(number, "run " + quoted(word) + " overlaps column " + std::to_string(column));
@@ -394,8 +437,40 @@ class SectionReader {
             return;
         }
         std::set<std::string_view> named;
+        const std::size_t first_write = result_.data.writes.size();
         for (std::size_t w = 2; w < words.size() && !line_failed_; ++w)
             read_field(table, slot, words[w], named, number);
+        if (!line_failed_) check_kinds(table, first_write, number);
+    }
+
+    // The kinds and variants the line names, against the game's tables.
+    void check_kinds(const PlacementTable& table, std::size_t first_write, int number) {
+        auto value_of = [&](const char* name) -> std::optional<int> {
+            const Field* field = nullptr;
+            for (const Field& f : table.fields)
+                if (std::strcmp(f.name, name) == 0) field = &f;
+            for (std::size_t i = first_write; i < result_.data.writes.size(); ++i)
+                if (result_.data.writes[i].table_field == field->array) return result_.data.writes[i].value;
+            return std::nullopt;
+        };
+        for (const KindCheck& check : table.kinds) {
+            const std::optional<int> kind = value_of(check.kind_field);
+            if (!kind) continue; // the map's or the reset's, which the game has
+            if (!check.known(*kind)) {
+                fail(number, std::string(check.what) + " " + std::to_string(*kind) +
+                                 " is not one the game has (" + check.kind_field + ": " +
+                                 accepted(check.known) + ")");
+                return;
+            }
+            const std::optional<int> variant =
+                check.variant_field ? value_of(check.variant_field) : std::nullopt;
+            if (variant && !check.variant_known(*kind, *variant)) {
+                fail(number, std::string(check.what) + " " + std::to_string(*kind) + " has no variant " +
+                                 std::to_string(*variant) + " (" + check.variant_field + ": " +
+                                 accepted([&](int v) { return check.variant_known(*kind, v); }) + ")");
+                return;
+            }
+        }
     }
 
     void read_field(const PlacementTable& table, int slot, std::string_view word,

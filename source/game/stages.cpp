@@ -5,6 +5,7 @@
 
 #include "DxLib-wii.h"
 #include "game.h"
+#include "kinds.h"
 #include "main.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int kLastBuiltColumn = 1000;
 constexpr int kFieldMusic = 100;
 
 constexpr int kMidpointFlag = 500;
+constexpr int kCoin = 800;
 constexpr int kGoalPole = 300;
 
 template <int N>
@@ -136,16 +138,15 @@ void add_scenery(int x, int y, int kind) {
 void build_tile(int code, int i, int j) {
     const int x = 2900 * j;
     const int y = 2900 * i - 1200;
-    if ((code >= 1 && code <= 8) || (code >= 10 && code <= 19)) tyobi(29 * j, 29 * i - 12, code);
-    if (code == 9) tyobi(29 * j, 29 * i - 12, 800);
+    if (const int kind = tile_block_kind(code); kind >= 0) tyobi(29 * j, 29 * i - 12, kind);
     if (code >= 20 && code <= 29) add_lift(x, y);
     if (code == 30) add_trap(x, y, 3000, 6000, kMidpointFlag);
     if (code == 40) add_trap(x, y, 6000, 3000, 1);
     if (code == 41) add_trap(x + 500, y, 5000, 3000, 2);
     if (code == 43) add_trap(x, y + 500, 2900, 5300, 1);
     if (code == 44) add_trap(x, y + 700, 3900, 5000, 5);
-    if (code >= 50 && code <= 79) add_spawner(x, y, code - 50);
-    if (code >= 80 && code <= 89) add_scenery(x, y, code - 80);
+    if (const int kind = tile_spawner_kind(code); kind >= 0) add_spawner(x, y, kind);
+    if (const int kind = tile_scenery_kind(code); kind >= 0) add_scenery(x, y, kind);
     if (code == 99) add_trap(x, y, 3000, 3000 * (12 - i), kGoalPole);
 }
 
@@ -193,6 +194,15 @@ void set_start_defaults() {
 }
 
 } // namespace
+
+// Codes 1-8 and 10-19 are blocks of that kind, 9 a coin.
+int tile_block_kind(int code) {
+    if ((code >= 1 && code <= 8) || (code >= 10 && code <= 19)) return code;
+    return code == 9 ? kCoin : -1;
+}
+
+int tile_spawner_kind(int code) { return code >= 50 && code <= 79 ? code - 50 : -1; }
+int tile_scenery_kind(int code) { return code >= 80 && code <= 89 ? code - 80 : -1; }
 
 void stagecls() {
     clear_traps();

@@ -2,8 +2,12 @@
 // the pipes the hero can enter, the invisible triggers that release enemies
 // or change the stage, the goal pole, the midpoint flags and the fountain
 // of mimics. One pass over every slot, in slot order, after the blocks.
+#include <algorithm>
+#include <iterator>
+
 #include "DxLib-wii.h"
 #include "game.h"
+#include "kinds.h"
 #include "main.h"
 
 namespace {
@@ -13,6 +17,25 @@ constexpr int kLastSolidKind = 99, kSidePipe = 40, kPipe = 50, kFallingCeiling =
               kDroppingFloor = 52, kRisingEnemy = 100, kFallingEnemy = 101, kEvent = 102,
               kBullet = 103, kVolley = 104, kGapWidener = 105, kMimicFountain = 180,
               kHeroOnlySolid = 200, kGoalPole = 300, kMidpointFlag = 500;
+// Every kind above the solid pieces.
+constexpr int kOtherKinds[] = {kRisingEnemy, kFallingEnemy, kEvent,          kBullet,   kVolley,
+                               kGapWidener,  kMimicFountain, kHeroOnlySolid, kGoalPole, kMidpointFlag};
+
+// The variants of the kinds that pick what they do by variant, as the cases
+// of their rules below; a variant of none of them does nothing.
+constexpr int kPipeVariants[] = {0, 1, 2, 5, 6};
+constexpr int kSidePipeVariants[] = {0, 2, 6};
+constexpr int kCeilingVariants[] = {0, 1, 2, 3, 4, 10};
+constexpr int kRisingEnemyVariants[] = {0, 1};
+constexpr int kEventVariants[] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 12, 20, 30};
+constexpr int kBulletVariants[] = {0, 1};
+constexpr int kVolleyVariants[] = {0};
+constexpr int kGapWidenerVariants[] = {0, 1, 2}; // it counts its touches in its variant
+
+template <std::size_t N>
+bool listed(const int (&variants)[N], int v) {
+    return std::find(std::begin(variants), std::end(variants), v) != std::end(variants);
+}
 
 // Hero states (mtype) the traps hand over to.
 constexpr int kNormal = 0, kDeadlyLaunch = 3, kLastPlainState = 9, kInPipe = 100,
@@ -134,7 +157,7 @@ void pipe_entry(int s, const Box& b) {
           hero_bottom() <= b.y + 5399 && mzimen == 1 && actaon[3] == 1 && mtype == kNormal))
         return;
     const int v = sxtype[s];
-    if (v == 0 || v == 1 || v == 2 || v == 5 || v == 6) enter(kInPipe, v);
+    if (listed(kPipeVariants, v)) enter(kInPipe, v);
 }
 
 void side_pipe_entry(int s, const Box& b) {
@@ -325,4 +348,22 @@ void trap_pass() {
     // The walking direction has been read by every pass that needs it.
     actaon[0] = 0;
     actaon[4] = 0;
+}
+
+bool trap_kind_known(int kind) {
+    return (kind >= 0 && kind <= kLastSolidKind) || listed(kOtherKinds, kind);
+}
+
+bool trap_variant_known(int kind, int variant) {
+    switch (kind) {
+    case kPipe: return listed(kPipeVariants, variant);
+    case kSidePipe: return listed(kSidePipeVariants, variant);
+    case kFallingCeiling: return listed(kCeilingVariants, variant);
+    case kRisingEnemy: return listed(kRisingEnemyVariants, variant);
+    case kEvent: return listed(kEventVariants, variant);
+    case kBullet: return listed(kBulletVariants, variant);
+    case kVolley: return listed(kVolleyVariants, variant);
+    case kGapWidener: return listed(kGapWidenerVariants, variant);
+    default: return trap_kind_known(kind);
+    }
 }
