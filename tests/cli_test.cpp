@@ -70,13 +70,13 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--bogus", "--bogus"},
         {"--headless", "--updates"},
         {"--headless --updates ten", "ten"},
-        {"--stage 1-1", "1-1"},
+        {"--stage 1-9", "'1-9'"},
         {"--shot frame.png --headless --updates 1", "frame.png"},
-        {"--scale 0", "0"},
+        {"--scale 17", "a whole factor from 1 to 16, or 0 for the largest that fits"},
         {"--dump-tables --headless --updates 1", "--dump-state"},
         {"--input", "--input"},
-        {"--input missing.txt --headless --updates 1", "missing.txt"},
-        {"--input . --headless --updates 1", "input script ."},
+        {"--input missing.txt --headless --updates 1", "input script missing.txt: No such file or directory"},
+        {"--input . --headless --updates 1", "input script .: it is a folder"},
         {"--record /nonexistent/dir/rec.txt --headless --updates 1", "/nonexistent/dir/rec.txt"},
         {"--null", "--null needs --updates"},
         {"--null --updates 1 --shot 1:a.png", "--shot"},
@@ -90,7 +90,7 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--null --updates 1 --stage 01-1-0", "'01-1-0'"},
         // The value after '=' is checked as the next word would be.
         {"--null --updates=ten", "'ten' for --updates"},
-        {"--null --updates 1 --stage=1-1", "'1-1' for --stage"},
+        {"--null --updates 1 --stage=1-9", "'1-9' for --stage"},
         {"--null --updates 1 --input=", "--input needs a value"},
         {"--null --updates 1 --record ''", "--record needs a value"},
         {"--null --updates 1 --mute=yes", "--mute takes no value"},
@@ -100,13 +100,40 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--null --updates 1 --hashes", "--hashes needs a value"},
         {"--compare a.txt", "--compare needs two files"},
         {"--compare a.txt b.txt --null --updates 1", "--compare A B runs nothing"},
+        // A slip of the fingers is answered with the option meant.
+        {"--stgae 1-1-0", "unknown option '--stgae'; did you mean --stage?"},
+        {"--null --updates 1 -headless", "did you mean --headless?"},
+        {"--null --updates 1 --write", "did you mean --write-config?"},
+        {"--null --updates 1 --stage-fil=x", "did you mean --stage-file?"},
+        {"--null --updates 1 --frobnicate", "unknown option '--frobnicate'\n"},
+        // A second value would silently win over the first.
+        {"--null --updates 1 --updates 2", "option --updates is given twice; it takes one value"},
+        {"--null --updates 1 --stage 1-1 --stage=1-2", "option --stage is given twice"},
+        {"--null --updates 1 --input a.txt --input b.txt", "option --input is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         RunResult r = pratfall(c.args);
         EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("pratfall: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     }
+}
+
+// The short forms the settings file and a stage's name suggest.
+TEST(CommandLine, AStageIsItsSectionZeroAndScaleZeroIsTheLargestThatFits) {
+    const fs::path dir = scratch_dir();
+    ASSERT_EQ(pratfall("--null --updates 30 --stage 1-2 --hashes short.txt").status, 0);
+    ASSERT_EQ(pratfall("--null --updates 30 --stage 1-2-0 --hashes long.txt").status, 0);
+    EXPECT_EQ(slurp(dir / "short.txt"), slurp(dir / "long.txt"));
+    EXPECT_EQ(count_lines(slurp(dir / "short.txt")), 30);
+    fs::remove(dir / "written.ini");
+    ASSERT_EQ(pratfall("--write-config --config written.ini --scale 0").status, 0);
+    EXPECT_NE(slurp(dir / "written.ini").find("\nscale = 0\n"), std::string::npos);
+    // Without a display the message says how to run without a window.
+    const RunResult r = pratfall("--no-config");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pratfall: no display to open a window on; without a window, run with --headless --updates N\n");
 }
 
 TEST(CommandLine, BadScriptLineNamesFileLineAndTokenAndNothingRuns) {

@@ -171,7 +171,7 @@ TEST(CommandLineFuzz, EveryArgumentListIsCoherentOrRefusedWithAWellFormedMessage
         if (parse_options(int(argv.size()), argv.data(), o, error)) {
             ASSERT_TRUE(!o.null || o.headless);
             ASSERT_TRUE(!o.headless || o.updates >= 0 || o.help || o.version);
-            ASSERT_TRUE(o.scale >= 0 && o.scale <= 16);
+            ASSERT_TRUE(o.scale >= -1 && o.scale <= 16); // -1: not given
             ASSERT_TRUE(!o.dump_tables || !o.dump_state.empty());
             for (const Shot& s : o.shots) ASSERT_TRUE(s.frame >= 1 && !s.path.empty());
             if (o.has_stage) {

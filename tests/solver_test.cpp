@@ -181,7 +181,7 @@ TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
         std::string args;
         std::string mentions;
     } cases[] = {
-        {"--stage-file " + bad, bad + ":2: row 17 outside 0-16\n" + bad + ":1: no 'scroll' line"},
+        {"--stage-file " + bad, bad + ":2: row 17 outside 0-16\npratfall-solve: " + bad + ":1: no 'scroll' line"},
         {"--stage-file " + tiny + " --stage 1-2-1", "the file is section 1-1-0, but --stage 1-2-1 plays section 1-2-1"},
         {"--stage-file " + tiny + " --stage 1-9-0", "bad value '1-9-0' for --stage"},
         {"--stage-file " + tiny + " --ending", "--ending belongs to stage 1-4, not 1-1-0"},
@@ -189,7 +189,8 @@ TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
         {"1-1 --stage 1-1-0", "--stage goes with --stage-file"},
         {"", "which stage"},
         {"9-9", "no stage '9-9'"},
-        {"1-1-0", "no stage '1-1-0'"},
+        {"1-1-1", "no stage '1-1-1'"},
+        {"1-1-0 --ending", "--ending belongs to stage 1-4"}, // 1-1-0 is the stage 1-1
         {"1-1 1-2", "one stage at a time"},
         {"1-1 --jobs 0", "--jobs"},
         {"1-1 --jobs 9", "--jobs"},

@@ -204,8 +204,8 @@ TEST(StageFile, TheGameRefusesABadFileBeforeAnythingRuns) {
     fs::remove(scratch() / "dump.txt");
     EXPECT_EQ(pratfall("--null --updates 5 --dump-state dump.txt --stage-file '" + bad + "'"), 2);
     EXPECT_EQ(slurp(scratch() / "stderr.txt"),
-              bad + ":2: run '1:2' overlaps column 1\n" + bad + ":3: counters has no vek\n" + bad +
-                  ":1: no 'scroll' line: every section gives its scroll limit\n");
+              "pratfall: " + bad + ":2: run '1:2' overlaps column 1\npratfall: " + bad +
+                  ":3: counters has no vek\npratfall: " + bad + ":1: no 'scroll' line: every section gives its scroll limit\n");
     EXPECT_FALSE(fs::exists(scratch() / "dump.txt"));
     // Nor may a run write over the section it plays.
     const std::string good = write("good.txt", kGood);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -48,11 +49,22 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+// A regular file's bytes; false with the reason (the system's words) if none.
+bool read_file(const std::string& path, std::string& text, std::string* reason = nullptr) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (reason) *reason = S_ISDIR(st.st_mode) ? "it is a folder" : "it is no regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
     std::ostringstream all;
     all << in.rdbuf();
     text = all.str();
@@ -131,7 +143,8 @@ void after_update() {
 int load_input_script(std::vector<PadRun>& runs) {
     if (options.input.empty()) return 0;
     std::string text;
-    if (!read_file(options.input, text)) return usage_error("cannot read the input script " + options.input);
+    if (std::string reason; !read_file(options.input, text, &reason))
+        return usage_error("cannot read the input script " + options.input + ": " + reason);
     ScriptError e;
     if (!parse_input_script(text, runs, e)) {
         std::fprintf(stderr, "pratfall: %s:%d: bad token '%s': %s\n", options.input.c_str(), e.line,
@@ -183,7 +196,7 @@ int lint_files() {
     for (const std::string& path : options.lint) {
         std::vector<std::string> lines, errors;
         const int status = stage_lint::lint_stage_file(path, lines, errors);
-        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : errors) std::fprintf(stderr, "pratfall: %s\n", line.c_str());
         for (const std::string& line : lines) std::printf("%s\n", line.c_str());
         worst = std::max(worst, status);
     }
@@ -199,7 +212,7 @@ int load_section_file() {
     SectionChoice start;
     std::vector<std::string> errors;
     if (!load_stage_file(options.stage_file, options.has_stage ? &stage : nullptr, start, errors)) {
-        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : errors) std::fprintf(stderr, "pratfall: %s\n", line.c_str());
         return 2;
     }
     warn_of_lint_findings();
@@ -271,7 +284,7 @@ int settings_from_file() {
     const bool read = !options.write_config && !options.no_config && (window || !options.config.empty());
     if (read && !platform_read_settings(options.config, error)) return usage_error(error);
     Settings settings = platform_settings();
-    if (options.scale) settings.scale = options.scale;
+    if (options.scale >= 0) settings.scale = options.scale;
     if (options.fullscreen) settings.fullscreen = true;
     platform_use_settings(settings);
     if (!options.write_config) return -1;

@@ -19,6 +19,7 @@ constexpr const char* kUsageHead =
     "  --record FILE         write this run's controller input as an input script\n"
     "  --updates N           end with status 0 after N updates\n"
     "  --stage W-S-C         skip logo, title and intro: play section W-S-C with 2 lives\n"
+    "                        (W-S alone is the stage from its start, W-S-0)\n"
     "  --stage-file FILE     play the section in FILE, in place of the one it declares\n"
     "                        (its 'section W-S-C' line) or of --stage's; as --stage\n"
     "  --dump-state FILE     after every update append one JSON line of state\n"
@@ -35,7 +36,8 @@ constexpr const char* kUsageHead =
     "  --map-markers         with --render-map: slots, triggers, reaches, starts,\n"
     "                        the scroll limit and the fall-death line, with a legend\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
-    "  --scale N             window scale factor (capped to what fits the screen)\n"
+    "  --scale N             window scale factor, 1 to 16 (capped to what fits the\n"
+    "                        screen); 0 the largest that fits, as the settings say\n"
     "  --fullscreen          start fullscreen\n"
     "  --mute                no sound\n"
     "  --config FILE         read the settings from FILE, not from\n"
@@ -45,7 +47,8 @@ constexpr const char* kUsageHead =
     "  --write-config        write the settings, each one explained, to that file\n"
     "                        (or to --config FILE) and end; an existing file is kept\n"
     "  --help, --version\n"
-    "An option's value follows it as the next word or after '=' (--updates=10).\n";
+    "An option's value follows it as the next word or after '=' (--updates=10);\n"
+    "each is given once, but --shot.\n";
 constexpr const char* kUsageKeys =
     "Keys (the keyboard is a sideways Wii Remote; the settings file rebinds it):\n"
     "  Left, Right walk; Down crouch; on the title Up and Down choose the stage\n"
@@ -145,8 +148,10 @@ bool whole_number(const std::string& text, long min, long max, long& value) {
 }
 
 bool parse_stage(const std::string& text, Options& o) {
+    // "W-S" is the stage from its start.
+    const std::string name = std::count(text.begin(), text.end(), '-') == 1 ? text + "-0" : text;
     for (const Section& s : stage_sections())
-        if (s.name == text) {
+        if (s.name == name) {
             o.world = s.world;
             o.stage = s.stage;
             o.section = s.section;
@@ -188,6 +193,40 @@ constexpr FileOption kFileOptions[] = {
     {"--config", &Options::config},
     {"--render-map", &Options::render_map},
 };
+constexpr const char* kValueOptions[] = {"--updates", "--scale", "--stage", "--compare", "--lint", "--shot"};
+
+// Edits between two words, a swap of neighbours counting as one.
+std::size_t edits_between(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The option a mistyped one most likely meant: the nearest within two edits,
+// or the only one it begins; "" when none is near.
+std::string nearest_option(const std::string& name) {
+    std::vector<std::string> names;
+    for (const Flag& f : kFlags) names.push_back(f.name);
+    for (const FileOption& f : kFileOptions) names.push_back(f.name);
+    for (const char* n : kValueOptions) names.push_back(n);
+    constexpr std::size_t kNear = 2;
+    std::string best, begun;
+    std::size_t best_edits = kNear + 1;
+    int begins = 0;
+    for (const std::string& known : names) {
+        if (name.size() > 40) break; // no word that long is a slip of the fingers
+        if (const std::size_t edits = edits_between(name, known); edits < best_edits) best = known, best_edits = edits;
+        if (name.size() > 3 && known.rfind(name, 0) == 0) ++begins, begun = known;
+    }
+    return !best.empty() ? best : begins == 1 ? begun : "";
+}
 }  // namespace
 
 namespace {
@@ -239,6 +278,7 @@ bool check_render_map(Options& o, std::string& error) {
 
 bool parse_options(int argc, const char* const* argv, Options& o, std::string& error) {
     int others = 0; // options besides --compare
+    std::vector<std::string> given; // the options that take one value
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         // --name=value: the value is the rest of the word, empty or not.
@@ -266,6 +306,15 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         };
         auto option_is = [&](const char* known) { return name == known; };
         others += name != "--compare";
+        // A second value would silently win over the first.
+        auto once = [&]() {
+            if (std::find(given.begin(), given.end(), name) == given.end()) {
+                given.push_back(name);
+                return true;
+            }
+            error = "option " + name + " is given twice; it takes one value";
+            return false;
+        };
 
         if (auto flag = std::find_if(std::begin(kFlags), std::end(kFlags), [&](const Flag& f) { return option_is(f.name); });
             flag != std::end(kFlags)) {
@@ -279,23 +328,25 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         if (auto file = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
                                      [&](const FileOption& f) { return option_is(f.name); });
             file != std::end(kFileOptions)) {
-            if (!value(o.*(file->field))) return false;
+            if (!once() || !value(o.*(file->field))) return false;
             continue;
         }
         std::string v;
         if (option_is("--updates")) {
-            if (!value(v)) return false;
+            if (!once() || !value(v)) return false;
             if (!whole_number(v, 0, 2'000'000'000, o.updates)) return bad(v, "a whole number of updates");
         } else if (option_is("--scale")) {
             long scale = 0;
-            if (!value(v)) return false;
-            if (!whole_number(v, 1, 16, scale)) return bad(v, "a whole factor from 1 to 16");
+            if (!once() || !value(v)) return false;
+            if (!whole_number(v, 0, 16, scale))
+                return bad(v, "a whole factor from 1 to 16, or 0 for the largest that fits");
             o.scale = int(scale);
         } else if (option_is("--stage")) {
-            if (!value(v)) return false;
+            if (!once() || !value(v)) return false;
             if (!parse_stage(v, o)) return bad(v, "not a section of the game; the sections are " + section_list(", ", 0, ""));
             o.has_stage = true;
         } else if (option_is("--compare")) {
+            if (!once()) return false;
             for (int k = 0; k < 2; ++k) {
                 if (!value(v)) {
                     error = "option --compare needs two files, A and B";
@@ -315,6 +366,8 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             o.shots.push_back(shot);
         } else {
             error = "unknown option '" + printable_token(word) + "'";
+            if (const std::string near = word[0] == '-' ? nearest_option(name) : ""; !near.empty())
+                error += "; did you mean " + near + "?";
             return false;
         }
     }

@@ -29,7 +29,7 @@ struct Options {
     int map_world = 0, map_stage = 0, map_section = 0; // its W-S-C, unless --stage-file
     bool map_markers = false;
     std::string audio_out;
-    int scale = 0;
+    int scale = -1;          // --scale N; 0 the largest that fits, -1 not given
     bool fullscreen = false;
     bool mute = false;
     std::string config;      // --config FILE: the settings file to read (or write)

@@ -716,7 +716,7 @@ bool platform_read_settings(const std::string& file, std::string& error) {
     read_path = path;
     std::vector<std::string> problems;
     current = parse_settings(text, path, problems);
-    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (const std::string& p : problems) std::fprintf(stderr, "pratfall: %s\n", p.c_str());
     return true;
 }
 

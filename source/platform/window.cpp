@@ -55,7 +55,7 @@ int window_scale(int wanted) {
     return wanted;
 }
 
-constexpr const char* kHeadlessHint = "; run with --headless for a run without a window";
+constexpr const char* kHeadlessHint = "; without a window, run with --headless --updates N";
 
 void toggle_fullscreen() {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

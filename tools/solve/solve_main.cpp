@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: pratfall-solve STAGE [--out FILE] [--seconds N] [--jobs N] [--ending]\n"
     "       pratfall-solve --stage-file FILE [--stage W-S-C] [--out FILE] ...\n"
-    "  STAGE         1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1: from --stage STAGE-0 to the stage's clear;\n"
+    "  STAGE         1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1 (or 1-1-0 and so on, as pratfall's\n"
+    "                --stage names a stage's start): from --stage STAGE-0 to the stage's clear;\n"
     "                game: from power-on through worlds 1 and 2 to the staff roll and the title\n"
     "  --stage-file FILE  the section in FILE, from its start to its way out (on along the\n"
     "                stage, out of a room, or the stage's clear), as pratfall plays it with\n"
@@ -97,6 +99,9 @@ int parse(int argc, char** argv, Options& o) {
             return usage_error("unknown option '" + arg + "'");
         } else if (o.stage.empty()) {
             o.stage = arg;
+            // W-S-0, as pratfall's --stage names a stage's start, is the stage W-S.
+            if (std::count(arg.begin(), arg.end(), '-') == 2 && arg.size() > 2 && arg.substr(arg.size() - 2) == "-0")
+                o.stage.resize(arg.size() - 2);
         } else {
             return usage_error("one stage at a time, not '" + arg + "' too");
         }
@@ -276,11 +281,12 @@ bool replays_whole_game(const RunStateHandle& power_on, const std::vector<PadRun
     return rolled && !lost && main_ == 100;
 }
 
-// "W-S-C" as --stage takes it; false for anything else.
+// "W-S-C" as --stage takes it, "W-S" its section 0; false for anything else.
 bool parse_selection(const std::string& text, SectionChoice& choice) {
+    const std::string name = std::count(text.begin(), text.end(), '-') == 1 ? text + "-0" : text;
     char tail = 0;
-    return std::sscanf(text.c_str(), "%d-%d-%d%c", &choice.world, &choice.stage, &choice.section, &tail) == 3 &&
-           choice.name() == text;
+    return std::sscanf(name.c_str(), "%d-%d-%d%c", &choice.world, &choice.stage, &choice.section, &tail) == 3 &&
+           choice.name() == name;
 }
 
 // Loads --stage-file and starts its section (or --stage's) as pratfall does;
@@ -292,7 +298,7 @@ int start_section_file(const Options& o, StageGoal& goal, std::string& name, std
         return usage_error("bad value '" + o.file_stage + "' for --stage: not a section of the game");
     std::vector<std::string> errors;
     if (!load_stage_file(o.stage_file, o.file_stage.empty() ? nullptr : &stage, start, errors)) {
-        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : errors) std::fprintf(stderr, "pratfall-solve: %s\n", line.c_str());
         return 2;
     }
     if (o.to_ending && !(start.world == 1 && start.stage == 4))
