@@ -351,6 +351,48 @@ TEST_F(RenderMap, MarkersSitOnWhatTheyMark) {
     }
 }
 
+// No label lies over another, in any section, and each stays on the map
+// above the legend; a crowd of them (six blocks side by side, three on one
+// spot) is spread out rather than stacked on one place.
+TEST_F(RenderMap, LabelsNeverOverlap) {
+    const auto expect_apart = [](const MapMarkers& m, const std::string& where) {
+        const int floor = std::max(kMapViewHeight, map_marker_floor(m));
+        for (std::size_t i = 0; i < m.labels.size(); ++i) {
+            const MapLabel& a = m.labels[i];
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width() <= m.map_width && a.y + a.height() <= floor)
+                << where << ": '" << a.text << "' at " << a.x << ", " << a.y << " is off the map";
+            for (std::size_t j = 0; j < i; ++j) {
+                const MapLabel& b = m.labels[j];
+                const bool apart = a.x >= b.x + b.width() || b.x >= a.x + a.width() || a.y >= b.y + b.height() ||
+                                   b.y >= a.y + a.height();
+                EXPECT_TRUE(apart) << where << ": '" << a.text << "' at " << a.x << ", " << a.y << " over '" << b.text
+                                   << "' at " << b.x << ", " << b.y;
+            }
+        }
+    };
+    int labels = 0;
+    for (const Selection& s : section_files()) {
+        harness::reset();
+        start_section(s.world, s.stage, s.section);
+        stage_build();
+        const int width = render_built_world(nullptr, false).width;
+        MapMarkers m = collect_map_markers(nullptr);
+        m.map_width = width;
+        place_map_labels(m);
+        labels += int(m.labels.size());
+        expect_apart(m, name_of(s));
+    }
+    EXPECT_GT(labels, 300);
+
+    harness::empty_section();
+    for (int i = 0; i < 6; ++i) ta[i] = 30000 + 2900 * i, tb[i] = 20000, ttype[i] = 300, txtype[i] = 1;
+    for (int i = 6; i < 9; ++i) ta[i] = 60000, tb[i] = 0, ttype[i] = 110, txtype[i] = 0;
+    MapMarkers m = collect_map_markers(nullptr);
+    m.map_width = 2000;
+    place_map_labels(m);
+    expect_apart(m, "crowd");
+}
+
 // What play draws fixed to the screen stays out of the map, whatever the
 // world holds when it is drawn: the hero, the hint box, the zone banner and
 // the screen cover.

@@ -118,33 +118,22 @@ std::string slot_label(char table, int slot, int kind, int variant) {
     return text;
 }
 
+// Plain ground, bricks and coins come from the map and speak for themselves.
+bool block_labelled(int i, bool hidden) { return hidden || (ttype[i] >= 100 && ttype[i] != 800); }
+
 void draw_blocks(const Window& w) {
     for (int i = 0; i < T_BLOCK; ++i) {
         if (ta[i] < 0) continue; // parked
-        const int x = pixels_of(ta[i]), y = pixels_of(tb[i]);
-        const bool hidden = !block_shows_picture(i);
-        if (hidden) w.dashed_box(x, y, kBlockSize, kBlockSize, kHidden);
-        // Plain ground, bricks and coins come from the map and speak for themselves.
-        if (hidden || (ttype[i] >= 100 && ttype[i] != 800)) w.label(x, y, slot_label('B', i, ttype[i], txtype[i]));
+        if (!block_shows_picture(i)) w.dashed_box(pixels_of(ta[i]), pixels_of(tb[i]), kBlockSize, kBlockSize, kHidden);
     }
 }
 
 void draw_traps(const Window& w) {
     for (int i = 0; i < T_TRAP; ++i) {
-        if (sa[i] < 0) continue;
+        if (sa[i] < 0 || !is_trigger(stype[i])) continue;
         const int x = pixels_of(sa[i]), y = pixels_of(sb[i]), width = pixels_of(sc[i]), height = pixels_of(sd[i]);
-        if (is_trigger(stype[i])) {
-            w.fill(x, y, width, height, kTriggerFill);
-            w.outline(x, y, width, height, kTriggerEdge);
-        }
-        w.label(x, y, slot_label('T', i, stype[i], sxtype[i]));
-    }
-}
-
-void draw_lifts(const Window& w) {
-    for (int i = 0; i < T_LIFT; ++i) {
-        if (sra[i] < 0) continue;
-        w.label(pixels_of(sra[i]), pixels_of(srb[i]), slot_label('L', i, sracttype[i], srsp[i]));
+        w.fill(x, y, width, height, kTriggerFill);
+        w.outline(x, y, width, height, kTriggerEdge);
     }
 }
 
@@ -155,26 +144,71 @@ void draw_spawners(const Window& w) {
         w.picture(x, y, btype[i] >= 0 && btype[i] < kSpriteRows ? grap[btype[i]][kEnemyFamily] : nullptr, kGhost);
         w.outline(x, y, pixels_of(enemy_hitbox_width(btype[i])), pixels_of(enemy_hitbox_height(btype[i])), kSpawn);
         if (is_fire_bar(btype[i])) w.circle(x, y, kChainLink * std::max(0, bxtype[i] % 100) + kChainBall, kReach);
-        w.label(x, y - kGlyphH, slot_label('S', i, btype[i], bxtype[i])); // above, clear of its enemy
     }
 }
 
 void draw_limits(const MapMarkers& m, const Window& w, int floor) {
     w.line(m.scroll_end, 0, m.scroll_end, floor, kScroll);
-    const std::string name = "scroll limit";
-    const int name_w = kGlyphW * int(name.size()) + 2;
-    // Right of the line, unless the map ends there.
-    w.label(m.scroll_end + 2 + name_w <= m.map_width ? m.scroll_end + 2 : m.scroll_end - 2 - name_w, 2, name);
     w.dashes(0, m.fall_line, m.map_width, true, kFall);
-    for (int x = 4; x < m.map_width; x += 2 * kViewW) w.label(x, m.fall_line + 2, "fall death");
 }
 
 void draw_starts(const MapMarkers& m, const Window& w) {
-    for (const MapStart& s : m.starts) {
-        w.outline(s.x, s.y, m.hero_w, m.hero_h, kStart);
-        // Above the box, or under it for a way in from above the view.
-        w.label(s.x, s.y >= kGlyphH ? s.y - kGlyphH : s.y + m.hero_h + 2, s.name);
+    for (const MapStart& s : m.starts) w.outline(s.x, s.y, m.hero_w, m.hero_h, kStart);
+}
+
+// Over everything else, so that no picture hides one.
+void draw_labels(const MapMarkers& m, const Window& w) {
+    for (const MapLabel& l : m.labels) w.label(l.x, l.y, l.text);
+}
+
+// A label that wants to be at (x, y), beside the object in the box
+// (ax, ay, aw, ah) it names.
+struct WantedLabel {
+    std::string text;
+    int x, y;
+    int ax, ay, aw, ah;
+};
+
+bool overlap(const MapLabel& a, const MapLabel& b) {
+    return a.x < b.x + b.width() && b.x < a.x + a.width() && a.y < b.y + b.height() && b.y < a.y + a.height();
+}
+
+// Every label, in the order they are placed: the ones placed first keep
+// their own place.
+std::vector<WantedLabel> wanted_labels(const MapMarkers& m) {
+    std::vector<WantedLabel> out;
+    for (int i = 0; i < T_TRAP; ++i) {
+        if (sa[i] < 0) continue;
+        const int x = pixels_of(sa[i]), y = pixels_of(sb[i]);
+        out.push_back({slot_label('T', i, stype[i], sxtype[i]), x, y, x, y, pixels_of(sc[i]), pixels_of(sd[i])});
     }
+    for (int i = 0; i < T_LIFT; ++i) {
+        if (sra[i] < 0) continue;
+        const int x = pixels_of(sra[i]), y = pixels_of(srb[i]);
+        out.push_back({slot_label('L', i, sracttype[i], srsp[i]), x, y, x, y, pixels_of(src[i]), pixels_of(srd[i])});
+    }
+    for (int i = 0; i < T_SPAWN; ++i) {
+        if (ba[i] < 0) continue;
+        const int x = pixels_of(ba[i]), y = pixels_of(bb[i]);
+        // Above its enemy, clear of it.
+        out.push_back({slot_label('S', i, btype[i], bxtype[i]), x, y - kGlyphH, x, y,
+                       pixels_of(enemy_hitbox_width(btype[i])), pixels_of(enemy_hitbox_height(btype[i]))});
+    }
+    for (int i = 0; i < T_BLOCK; ++i) {
+        if (ta[i] < 0 || !block_labelled(i, !block_shows_picture(i))) continue;
+        const int x = pixels_of(ta[i]), y = pixels_of(tb[i]);
+        out.push_back({slot_label('B', i, ttype[i], txtype[i]), x, y, x, y, kBlockSize, kBlockSize});
+    }
+    for (const MapStart& s : m.starts) // above the box, or under it for a way in from above the view
+        out.push_back({s.name, s.x, s.y >= kGlyphH ? s.y - kGlyphH : s.y + m.hero_h + 2, s.x, s.y, m.hero_w, m.hero_h});
+    const std::string name = "scroll limit";
+    const int name_w = kGlyphW * int(name.size()) + 2;
+    // Right of the line, unless the map ends there.
+    const int name_x = m.scroll_end + 2 + name_w <= m.map_width ? m.scroll_end + 2 : m.scroll_end - 2 - name_w;
+    out.push_back({name, name_x, 2, m.scroll_end, 0, 1, kViewH});
+    for (int x = 4; x < m.map_width; x += 2 * kViewW)
+        out.push_back({"fall death", x, m.fall_line + 2, x, m.fall_line, 0, 0});
+    return out;
 }
 
 void legend_line(const Window& w, int top, int line, const std::string& text) {
@@ -246,6 +280,42 @@ MapMarkers collect_map_markers(const SectionData* section) {
     return m;
 }
 
+int MapLabel::width() const { return kGlyphW * int(text.size()) + 2; }
+int MapLabel::height() const { return kGlyphH; }
+
+void place_map_labels(MapMarkers& m) {
+    const int floor = std::max(kViewH, map_marker_floor(m)); // the legend starts there
+    m.labels.clear();
+    const auto fits = [&](const MapLabel& l) {
+        if (l.x < 0 || l.y < 0 || l.y + l.height() > floor) return false;
+        if (m.map_width > 0 && l.x + l.width() > m.map_width) return false;
+        return std::none_of(m.labels.begin(), m.labels.end(), [&](const MapLabel& o) { return overlap(l, o); });
+    };
+    for (const WantedLabel& want : wanted_labels(m)) {
+        MapLabel own{want.text, std::max(0, want.x), std::max(0, want.y)};
+        const int w = own.width(), h = own.height();
+        const int top = std::max(0, want.ay);
+        const MapLabel around[] = {
+            own,
+            {want.text, want.ax, want.ay - h},
+            {want.text, want.ax, want.ay + want.ah + 1},
+            {want.text, want.ax - w - 1, top},
+            {want.text, want.ax + want.aw + 1, top},
+        };
+        const MapLabel* chosen = nullptr;
+        for (const MapLabel& l : around)
+            if (!chosen && fits(l)) chosen = &l;
+        // Stacked: the nearest free place straight up or down from its own.
+        MapLabel stacked = own;
+        for (int dy = h; !chosen && dy <= floor; dy += h) {
+            stacked.y = own.y - dy;
+            if (fits(stacked)) chosen = &stacked;
+            else if (stacked.y = own.y + dy; fits(stacked)) chosen = &stacked;
+        }
+        m.labels.push_back(chosen ? *chosen : own);
+    }
+}
+
 int map_marker_floor(const MapMarkers& markers) { return std::max(kViewH, markers.fall_line + kFloorMargin); }
 
 int map_legend_height() { return 2 * kLegendMargin + kLegendLines * kLegendLine; }
@@ -260,11 +330,11 @@ void draw_map_markers(const MapMarkers& m, int left, int top, int legend_top) {
     if (map_rows > 0) {
         GRRLIB_ClipDrawing(kAreaX, kAreaY, kViewW, map_rows);
         draw_traps(w);
-        draw_lifts(w);
         draw_spawners(w);
         draw_blocks(w);
         draw_starts(m, w);
         draw_limits(m, w, legend_top);
+        draw_labels(m, w);
     }
     if (map_rows < kViewH) {
         GRRLIB_ClipDrawing(kAreaX, kAreaY + map_rows, kViewW, kViewH - map_rows);

@@ -14,16 +14,31 @@ struct MapStart {
     int x, y;
 };
 
+// A label and where it is drawn: the top-left of its box, world pixels.
+struct MapLabel {
+    std::string text;
+    int x, y;
+    int width() const;  // of the box, pixels
+    int height() const;
+};
+
 struct MapMarkers {
     std::vector<MapStart> starts;
     int hero_w = 0, hero_h = 0;
     int scroll_end = 0; // world x of the view's right edge at the scroll limit
     int fall_line = 0;  // world y: a hero whose top reaches it dies
     int map_width = 0;  // pixels, set by whoever draws the map
+    std::vector<MapLabel> labels; // placed by place_map_labels
 };
 
 // Read off the world just built from this section (section may be null).
 MapMarkers collect_map_markers(const SectionData* section);
+
+// Labels every marked object of the world just built, and the limits, each
+// where no label placed before it lies: on its object's corner where it is
+// free, else above, below, left or right of the object, else the first free
+// place up or down from its own. Needs map_width.
+void place_map_labels(MapMarkers& markers);
 
 // The lowest world y the map shows with markers (the fall-death line and a
 // margin), and the height of the legend under it.

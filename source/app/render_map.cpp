@@ -87,6 +87,7 @@ SectionMap render_built_world(const SectionData* section, bool markers) {
     if (markers) {
         marks = collect_map_markers(section);
         marks.map_width = map.width;
+        place_map_labels(marks);
         legend_top = std::max(kMapViewHeight, map_marker_floor(marks));
         map.height = legend_top + map_legend_height();
     }
