@@ -1,6 +1,7 @@
 // The program as a user runs it: exit statuses, messages, dumps, shots,
 // and byte-for-byte determinism of headless runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -134,6 +135,68 @@ TEST(CommandLine, AStageIsItsSectionZeroAndScaleZeroIsTheLargestThatFits) {
     const RunResult r = pratfall("--no-config");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "pratfall: no display to open a window on; without a window, run with --headless --updates N\n");
+}
+
+// The settings and stage files are small: whatever the path names (an
+// endless device, a pipe that never ends, a huge file), at most a little
+// more than the limit is read before the run is refused. The memory is
+// capped, so that reading all of it would fail at once.
+TEST(CommandLine, AnInputFileOfAnySizeIsRefusedWithoutReadingItAll) {
+    const fs::path dir = scratch_dir();
+    fs::remove(dir / "fifo");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    write_file("huge.txt", "");
+    fs::resize_file(dir / "huge.txt", 8ull << 30); // sparse: no disk taken
+    // A sanitizer reserves far more address space than any cap; there the
+    // run goes uncapped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string capped = kWithoutDisplay;
+#else
+    const std::string capped = std::string("ulimit -v 1000000 && ") + kWithoutDisplay;
+#endif
+    struct Case {
+        const char* option;
+        const char* file;
+        const char* kind; // "settings" or "section"
+    };
+    for (const Case& c : {Case{"--config", "/dev/zero", "settings"}, Case{"--config", "fifo", "settings"},
+                          Case{"--config", "huge.txt", "settings"}, Case{"--stage-file", "/dev/zero", "section"},
+                          Case{"--stage-file", "fifo", "section"}, Case{"--stage-file", "huge.txt", "section"}}) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.file);
+        // An endless writer, gone when the reader closes the pipe (or in 30 s).
+        if (std::string(c.file) == "fifo") {
+            const std::string writer = "cd '" + dir.string() + "' && (timeout 30 sh -c 'yes > fifo' >/dev/null 2>&1 &)";
+            ASSERT_EQ(std::system(writer.c_str()), 0);
+        }
+        const RunResult r = pratfall(std::string("--null --updates 1 ") + c.option + " " + c.file, capped);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(std::string(c.file) + ": larger than 1 MiB, so no " + c.kind + " file"), std::string::npos)
+            << r.err;
+    }
+    fs::remove(dir / "huge.txt");
+}
+
+// Runs racing to write the same new settings file: one makes it, every
+// other one is refused, and the file is whole, the one run's own.
+TEST(CommandLine, RacingWriteConfigRunsNeverReplaceEachOthersFile) {
+    const fs::path dir = scratch_dir();
+    constexpr int kRounds = 5, kRuns = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(dir / "race.ini");
+        std::string script = "cd '" + dir.string() + "' && for n in";
+        for (int n = 1; n <= kRuns; ++n) script += " " + std::to_string(n);
+        script += "; do ('" PRATFALL_BINARY_DIR "/pratfall' --write-config --config race.ini --scale $n "
+                  "2>/dev/null; echo $n $? > status.$n) & done; wait";
+        ASSERT_EQ(std::system(script.c_str()), 0);
+        int made = 0, winner = 0;
+        for (int n = 1; n <= kRuns; ++n) {
+            const std::string status = slurp(dir / ("status." + std::to_string(n)));
+            EXPECT_TRUE(status == std::to_string(n) + " 0\n" || status == std::to_string(n) + " 1\n") << status;
+            if (status == std::to_string(n) + " 0\n") ++made, winner = n;
+        }
+        EXPECT_EQ(made, 1) << "round " << round;
+        EXPECT_NE(slurp(dir / "race.ini").find("\nscale = " + std::to_string(winner) + "\n"), std::string::npos);
+    }
 }
 
 TEST(CommandLine, BadScriptLineNamesFileLineAndTokenAndNothingRuns) {

@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "game/stage_catalogue.h"
 #include "game/stage_data.h"
+#include "system.h"
 
 namespace {
 
@@ -17,25 +16,15 @@ std::string name_of(int world, int stage, int section) {
     return std::to_string(world) + "-" + std::to_string(stage) + "-" + std::to_string(section);
 }
 
+// A section file is a few kilobytes; a larger one is some other file.
+constexpr std::size_t kLargestFile = 1 << 20;
+
 bool read_whole(const std::string& path, std::string& text, std::string& reason) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        reason = "is a folder, not a section file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::string("cannot read the section file: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (in.bad()) {
-        reason = "cannot read the section file";
-        return false;
-    }
-    text = all.str();
-    return true;
+    const int problem = platform_read_small_file(path, kLargestFile, text);
+    if (problem == EISDIR) reason = "is a folder, not a section file";
+    else if (problem == EFBIG) reason = "larger than 1 MiB, so no section file";
+    else if (problem) reason = std::string("cannot read the section file: ") + std::strerror(problem);
+    return problem == 0;
 }
 
 // The catalogue's entry that builds this file, so that the file's own

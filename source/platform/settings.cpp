@@ -464,30 +464,6 @@ bool write_whole_file(const std::string& path, std::string_view text, bool repla
     return problem ? fail(problem) : true;
 }
 
-// At most `limit` bytes of a file of any kind (a device, a pipe): one more
-// is a reason to refuse it, so that no file can fill the memory. 0, or the
-// reason: the system's, EISDIR for a folder, EFBIG for too large.
-int read_limited(const std::string& path, std::size_t limit, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    text.assign(limit + 1, '\0');
-    std::size_t got = 0;
-    while (!problem && got <= limit) {
-        const ssize_t n = ::read(fd, text.data() + got, limit + 1 - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) problem = errno;
-        if (n <= 0) break;
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    if (!problem && got > limit) problem = EFBIG;
-    if (problem) text.clear();
-    return problem;
-}
-
 std::string read_reason(int problem) {
     if (problem == EISDIR) return "it is a folder";
     if (problem == EFBIG) return "larger than 1 MiB, so no settings file";
@@ -701,7 +677,7 @@ bool platform_read_settings(const std::string& file, std::string& error) {
     folder = fs::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
     std::string text;
-    if (const int problem = read_limited(path, kLargest, text)) {
+    if (const int problem = platform_read_small_file(path, kLargest, text)) {
         if (problem == ENOENT && file.empty()) {
             read_path = path; // the player's first change makes it
             return true;
@@ -748,7 +724,7 @@ bool platform_save_settings(std::string& error) {
     if (::stat(read_path.c_str(), &st) == 0) {
         // A device or a pipe read at start is no file to keep settings in.
         if (!S_ISREG(st.st_mode)) return true;
-        if (const int problem = read_limited(read_path, kLargest, text)) {
+        if (const int problem = platform_read_small_file(read_path, kLargest, text)) {
             error = "cannot save the settings to " + read_path + ": " + read_reason(problem);
             return false;
         }

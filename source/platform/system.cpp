@@ -103,6 +103,26 @@ void platform_exit(int status) {
     std::exit(settle_outputs(status));
 }
 
+int platform_read_small_file(const std::string& path, std::size_t limit, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    text.assign(limit + 1, '\0');
+    std::size_t got = 0;
+    while (!problem && got <= limit) {
+        const ssize_t n = ::read(fd, text.data() + got, limit + 1 - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) problem = errno;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    text.resize(problem ? 0 : got);
+    if (!problem && got > limit) problem = EFBIG, text.clear();
+    return problem;
+}
+
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& path, std::string& error) {

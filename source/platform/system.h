@@ -19,6 +19,12 @@ void platform_rand_set_state(std::uint32_t state);
 [[noreturn]] void platform_exit(int status);
 void platform_on_exit(void (*hook)());
 
+// A small input file (settings, a stage) of any kind, a device or a pipe
+// too: at most `limit` bytes are read, and one more is a refusal, so that no
+// file can fill the memory. 0, or the reason: the system's, EISDIR for a
+// folder, EFBIG for a file larger than the limit.
+int platform_read_small_file(const std::string& path, std::size_t limit, std::string& text);
+
 // A file the run writes, which appears whole or not at all: the bytes go to
 // a temporary file beside the target, renamed into place when the program
 // ends well and removed when it fails, so a file that already exists is
