@@ -453,6 +453,14 @@ TEST(CommandLine, CompareFindsTheFirstDifferingUpdateAndNamesTheFields) {
     }
 }
 
+// Fields are paired by name, wherever each line has them.
+TEST(CommandLine, CompareNamesTheFieldsThatDifferInLinesOfAnotherOrder) {
+    write_file("a.jsonl", "{\"update\":1,\"hash\":\"0123456789abcdef\",\"ma\":1,\"ta\":[1,2],\"mb\":3}\n");
+    write_file("b.jsonl", "{\"update\":1,\"mb\":4,\"ta\":[1,5,6],\"hash\":\"0123456789abcdee\",\"ma\":1}\n");
+    EXPECT_EQ(pratfall("--compare a.jsonl b.jsonl").status, 1);
+    EXPECT_EQ(slurp(scratch_dir() / "stdout.txt"), "update 1 differs: ta[1] 2 / 5, ta slots 2 / 3, mb 3 / 4\n");
+}
+
 TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
     write_file("good.txt", "1 0123456789abcdef\n2 0123456789abcdef\n");
     struct Case {
@@ -470,6 +478,8 @@ TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
         {"{\"ma\":1,\"update\":1}\n", "bad.txt:1: a dump line starts with \"update\""},
         {"{\"update\":1,\"ma\":1}\n", "bad.txt:1: a dump without \"hash\""},
         {"{\"update\":1,\"hash\":\"0123456789abcdef\"}\n2 0123456789abcdef\n", "bad.txt:2: dump lines and hash"},
+        {"{\"update\":[]}\n", "bad.txt:1: \"update\" is a number from 0"},
+        {"{\"update\":[1]}\n", "bad.txt:1: \"update\" is a number from 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -479,6 +489,10 @@ TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(count_lines(r.err), 1) << r.err;
     }
+    // A file without line ends is read no further than the longest line.
+    RunResult endless = pratfall("--compare good.txt /dev/zero");
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_NE(endless.err.find("/dev/zero:1: a line longer than"), std::string::npos) << endless.err;
     RunResult missing = pratfall("--compare good.txt missing.txt");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("missing.txt: cannot read it"), std::string::npos) << missing.err;

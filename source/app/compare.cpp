@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "options.h"
@@ -78,7 +79,7 @@ public:
                 field.values.emplace_back();
                 if (!integer(field.values.back())) return fail(reason, "a value is a whole number");
             }
-            if (field.name == "update" && !update_number(field.values[0], entry.update))
+            if (field.name == "update" && (field.table || !update_number(field.values[0], entry.update)))
                 return fail(reason, "\"update\" is a number from 0");
             entry.fields.push_back(std::move(field));
         } while (take(','));
@@ -140,7 +141,8 @@ public:
 
     // False at the end of the file or on a malformed line (error set).
     bool next(Entry& entry, std::string& error) {
-        while (std::getline(in_, line_)) {
+        bool too_long = false;
+        while (read_line(too_long)) {
             ++number_;
             if (!line_.empty() && line_.back() == '\r') line_.pop_back();
             if (line_.empty()) continue;
@@ -161,16 +163,63 @@ public:
             ++updates_;
             return true;
         }
-        if (in_.bad()) error = printable_token(path_) + ": cannot read it";
+        if (too_long)
+            error = printable_token(path_) + ":" + std::to_string(number_ + 1) + ": a line longer than " +
+                    std::to_string(kLongestLine >> 20) + " MB is no dump line";
+        else if (in_.bad())
+            error = printable_token(path_) + ": cannot read it";
         return false;
     }
 
 private:
+    // A dump line with every table is some 25 kB; the cap keeps a file
+    // without line ends (/dev/zero) from filling the memory.
+    static constexpr std::size_t kLongestLine = std::size_t(64) << 20;
+
+    bool read_line(bool& too_long) {
+        line_.clear();
+        std::streambuf* bytes = in_.rdbuf();
+        for (;;) {
+            const int c = bytes->sbumpc();
+            if (c == std::char_traits<char>::eof()) return !line_.empty();
+            if (c == '\n') return true;
+            if (line_.size() == kLongestLine) return !(too_long = true);
+            line_.push_back(char(c));
+        }
+    }
+
     std::string path_;
     std::ifstream in_;
     std::string line_;
     long number_ = 0, updates_ = 0, last_ = 0;
     bool dump_ = false;
+};
+
+// Which field of b each field of a pairs with. Dumps of one build list the
+// same fields in the same order, and then each pairs with the one at its
+// place; other lines go by an index of b's names (the first of a name and
+// kind), so that no line costs more than its length.
+class Pairing {
+public:
+    explicit Pairing(const Entry& b) : b_(b) {}
+    const Field* find(const Field& fa, std::size_t at) {
+        if (lined_up_) {
+            if (at < b_.fields.size() && same(fa, b_.fields[at])) return &b_.fields[at];
+            lined_up_ = false;
+            for (auto& names : index_) names.reserve(b_.fields.size());
+            for (std::size_t i = 0; i < b_.fields.size(); ++i)
+                index_[b_.fields[i].table].try_emplace(b_.fields[i].name, i);
+        }
+        auto found = index_[fa.table].find(fa.name);
+        return found == index_[fa.table].end() ? nullptr : &b_.fields[found->second];
+    }
+
+private:
+    static bool same(const Field& x, const Field& y) { return x.name == y.name && x.table == y.table; }
+
+    const Entry& b_;
+    bool lined_up_ = true;
+    std::unordered_map<std::string_view, std::size_t> index_[2];
 };
 
 // Every field both dumps hold that differs, "name a / b", tables by slot.
@@ -180,9 +229,11 @@ std::string differing_fields(const Entry& a, const Entry& b) {
         out += out.empty() ? "" : ", ";
         out.append(name).append(" ").append(va).append(" / ").append(vb);
     };
-    for (const Field& fa : a.fields)
-        for (const Field& fb : b.fields) {
-            if (fa.name != fb.name || fa.table != fb.table) continue;
+    Pairing pairing(b);
+    for (std::size_t at = 0; at < a.fields.size(); ++at) {
+        const Field& fa = a.fields[at];
+        if (const Field* found = pairing.find(fa, at)) {
+            const Field& fb = *found;
             if (!fa.table) {
                 if (fa.values[0] != fb.values[0]) add(fa.name, fa.values[0], fb.values[0]);
             } else {
@@ -193,8 +244,8 @@ std::string differing_fields(const Entry& a, const Entry& b) {
                     add(std::string(fa.name) + " slots", std::to_string(fa.values.size()),
                         std::to_string(fb.values.size()));
             }
-            break;
         }
+    }
     return out;
 }
 }  // namespace
