@@ -86,7 +86,6 @@ int PlaySoundMem(int SoundHandle, int) {
         show_missing_sound(text);
         return 0;
     }
-    if (platform_config().null) return 0; // nothing is mixed: the voice would never free
     int size = int(*sound->size);
     switch (sound->kind) {
     case SoundKind::effect:

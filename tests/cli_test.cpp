@@ -382,6 +382,33 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, NullBackend,
                          ::testing::Values("1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"),
                          [](const auto& info) { return std::string("stage_") + info.param[0] + "_" + info.param[2]; });
 
+// Sixteen fire spawners in view at the start fill every effect voice for a
+// second and a half; the hero is already in the castle's return pipe, which
+// builds this section again 30 updates on. Its music has no sound, so the
+// missing-sound screen shows wherever a voice is free: at the very start
+// (twice: START, let go, START leaves it), not at the rebuild while the
+// voices still sound, and again at the second rebuild, where the script has
+// run out (status 3). The null backend has to agree at every step.
+TEST(NullBackendWithEveryVoiceBusy, ShowsTheMissingSoundScreenWhereHeadlessDoes) {
+    std::string stage = "section 2-4-0\nscroll 10000\nstart 21500 24300\nmusic 2\n"
+                        "counters tco=0 vek=1 bco=16 nco=0\nrow 13 0-30:5\nrow 14 0-30:6\n"
+                        "trap 0 sa=20000 sb=27800 sc=6000 sd=8900 stype=50 sxtype=6 sgtype=0\n";
+    for (int i = 0; i < 16; ++i)
+        stage += "spawner " + std::to_string(i) + " ba=" + std::to_string(30000 + 1500 * i) + " bb=5000 btype=10 bxtype=0\n";
+    write_file("busy.txt", stage);
+    write_file("busy-input.txt", "1 start\n1\n1 start\n60 down\n40\n");
+    for (const auto& [updates, status] : {std::pair{"60", 0}, std::pair{"120", 3}}) {
+        SCOPED_TRACE(updates);
+        const std::string args = std::string("--stage 2-4-0 --stage-file busy.txt --input busy-input.txt --updates ") +
+                                 updates + " --hashes ";
+        EXPECT_EQ(pratfall("--headless " + args + "headless.txt").status, status);
+        EXPECT_EQ(pratfall("--null " + args + "null.txt").status, status);
+        const std::string headless = slurp(scratch_dir() / "headless.txt");
+        EXPECT_GE(count_lines(headless), 50);
+        EXPECT_EQ(headless, slurp(scratch_dir() / "null.txt"));
+    }
+}
+
 // The hash list is the dump's hashes, update by update, and a run repeated
 // gives it again byte for byte; the actions' names play as their buttons.
 TEST(CommandLine, HashesAreTheDumpsHashesAndRepeat) {
@@ -450,6 +477,29 @@ TEST(CommandLine, CompareFindsTheFirstDifferingUpdateAndNamesTheFields) {
         const std::string out = slurp(scratch_dir() / "stdout.txt");
         EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
         EXPECT_EQ(count_lines(out), 1) << out;
+    }
+}
+
+// A headless run that ends on a screen waiting for a button says why: the
+// script it was given ran out, or it was given none.
+TEST(CommandLine, AHeadlessRunEndingOnAWaitingScreenSaysWhy) {
+    // Music without a sound: the missing-sound screen waits at the start.
+    write_file("silent.txt", "section 1-1-0\nscroll 0\nmusic 2\ncounters tco=0 vek=0 bco=0 nco=0\n");
+    write_file("short.txt", "3\n");
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--headless --updates 100", "a headless run without --input presses none"},
+        {"--null --updates 100", "a headless run without --input presses none"},
+        {"--null --updates 100 --input short.txt", "the input script ended while the game waits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = pratfall(std::string(c.args) + " --stage 1-1-0 --stage-file silent.txt");
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(count_lines(r.err), 1) << r.err;
     }
 }
 

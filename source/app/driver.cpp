@@ -368,6 +368,7 @@ int run_pratfall(int argc, const char* const* argv) {
     config.scale = platform_settings().scale;
     config.fullscreen = platform_settings().fullscreen;
     config.mute = options.mute;
+    config.unscripted = options.input.empty();
     if (!platform_open(config, error)) {
         platform_discard_outputs();
         std::fprintf(stderr, "pratfall: %s\n", error.c_str());

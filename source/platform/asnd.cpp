@@ -97,6 +97,25 @@ void mix_voice(Voice& v, int* left, int* right, int frames) {
     }
 }
 
+// `frames` calls of advance at once, the silence of a delay first.
+void skip(Voice& v, int frames) {
+    const int waited = std::min(v.delay_frames, frames);
+    v.delay_frames -= waited;
+    const long long moved = v.phase + static_cast<long long>(frames - waited) * v.rate;
+    v.phase = int(moved % kMixerRate);
+    long long frame = v.frame + moved / kMixerRate;
+    while (frame >= v.current.frames) {
+        frame -= v.current.frames;
+        v.current = v.queued;
+        v.queued = Buffer{};
+        if (v.current.frames == 0) {
+            v = Voice{};
+            return;
+        }
+    }
+    v.frame = int(frame);
+}
+
 void offer_buffers() {
     for (int n = 0; n < ASND_VOICES; ++n) {
         Voice& v = voices[n];
@@ -196,6 +215,16 @@ void mixer_render(std::int16_t* out, int frames) {
 void mixer_render_with_levels(std::int16_t* out, std::int16_t* device, int frames, MixerLevels levels) {
     for (int done = 0; done < frames; done += kSliceFrames)
         render_slice(out + 2 * done, std::min(kSliceFrames, frames - done), device + 2 * done, levels);
+}
+
+void mixer_advance_silently(int frames) {
+    for (int done = 0; done < frames; done += kSliceFrames) {
+        std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+        if (paused) continue;
+        offer_buffers();
+        for (Voice& v : voices)
+            if (v.active) skip(v, std::min(kSliceFrames, frames - done));
+    }
 }
 
 void mixer_render_in_lockstep(std::int16_t* out, int frames) {

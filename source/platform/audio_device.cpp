@@ -25,6 +25,8 @@ void advance_with_present(const std::uint32_t*, long) {
     audio_out_write(out, kFramesPerPresent);
 }
 
+// The null backend mixes nothing, but its voices fall idle as they would.
+void advance_silently_with_present(const std::uint32_t*, long) { mixer_advance_silently(kFramesPerPresent); }
 }  // namespace
 
 void audio_device_start() {
@@ -36,7 +38,7 @@ void audio_device_start() {
     audio_set_muted(settings.muted);
     const PlatformConfig& config = platform_config();
     if (!config.headless && !config.mute && sound_card_open()) return;
-    if (!config.null) platform_add_present_hook(advance_with_present);
+    platform_add_present_hook(config.null ? advance_silently_with_present : advance_with_present);
 }
 
 void audio_set_levels(int master, int music, int effects) {

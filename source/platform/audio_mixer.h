@@ -14,6 +14,10 @@ void mixer_render(std::int16_t* out, int frames);
 // it rather than let the voice run dry, so the output depends only on what
 // was asked for, never on how fast another thread prepared it.
 void mixer_render_in_lockstep(std::int16_t* out, int frames);
+// Moves every voice on by `frames` frames, as mixer_render would, without
+// reading or summing a sample: the null backend keeps the voices busy for
+// as long as they would sound, so "is a voice free" has the mixer's answer.
+void mixer_advance_silently(int frames);
 // True on this thread while mixer_render_in_lockstep runs: voice callbacks
 // ask it whether they may wait.
 bool mixer_rendering_in_lockstep();

@@ -135,7 +135,10 @@ const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_cha
 void platform_wait_for_button_tick() {
     if (config.headless) {
         if (pads_script_exhausted()) {
-            std::fprintf(stderr, "pratfall: the input script ended while the game waits for a button\n");
+            std::fprintf(stderr, config.unscripted
+                                     ? "pratfall: the game waits for a button, and a headless run without --input "
+                                       "presses none\n"
+                                     : "pratfall: the input script ended while the game waits for a button\n");
             platform_exit(3);
         }
         return;

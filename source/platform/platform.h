@@ -20,6 +20,7 @@ struct PlatformConfig {
     bool fullscreen = false;
     bool mute = false;      // no audio device at all
     bool unpaced = false;   // the window's presents never wait (benchmarks)
+    bool unscripted = false; // headless without --input: nothing is ever pressed
 };
 
 // Called by the driver before the game starts. On failure (no display, for
