@@ -484,7 +484,7 @@ TEST(CommandLine, CompareFindsTheFirstDifferingUpdateAndNamesTheFields) {
 // script it was given ran out, or it was given none.
 TEST(CommandLine, AHeadlessRunEndingOnAWaitingScreenSaysWhy) {
     // Music without a sound: the missing-sound screen waits at the start.
-    write_file("silent.txt", "section 1-1-0\nscroll 0\nmusic 2\ncounters tco=0 vek=0 bco=0 nco=0\n");
+    write_file("silent.txt", "section 1-2-1\nscroll 0\nmusic 2\ncounters tco=0 vek=0 bco=0 nco=0\n");
     write_file("short.txt", "3\n");
     const struct {
         const char* args;
@@ -496,7 +496,7 @@ TEST(CommandLine, AHeadlessRunEndingOnAWaitingScreenSaysWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        RunResult r = pratfall(std::string(c.args) + " --stage 1-1-0 --stage-file silent.txt");
+        RunResult r = pratfall(std::string(c.args) + " --stage 1-2-1 --stage-file silent.txt");
         EXPECT_EQ(r.status, 3);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(count_lines(r.err), 1) << r.err;
