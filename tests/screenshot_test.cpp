@@ -16,8 +16,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A scratch folder of the test's own, and HOME and XDG_PICTURES_DIR as the
-// test sets them; both are put back afterwards.
+// A scratch folder of the test's own, and HOME, XDG_PICTURES_DIR and
+// XDG_CONFIG_HOME as the test sets them; all are put back afterwards.
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,10 +28,13 @@ protected:
         fs::create_directories(root_);
         save("HOME", home_);
         save("XDG_PICTURES_DIR", pictures_);
+        save("XDG_CONFIG_HOME", config_);
+        ::unsetenv("XDG_CONFIG_HOME"); // the runner's own desktop folders stay out of it
     }
     void TearDown() override {
         restore("HOME", home_);
         restore("XDG_PICTURES_DIR", pictures_);
+        restore("XDG_CONFIG_HOME", config_);
         fs::remove_all(root_);
     }
     static void set(const char* name, const std::string* value) {
@@ -53,7 +56,7 @@ private:
         s.value = v ? v : "";
     }
     static void restore(const char* name, const Saved& s) { set(name, s.had ? &s.value : nullptr); }
-    Saved home_, pictures_;
+    Saved home_, pictures_, config_;
 };
 
 std::tm moment() {
@@ -97,6 +100,45 @@ TEST_F(Screenshot, FolderFallsBackFromPicturesDirToHomeToTheWorkingFolder) {
         if (c.want != ".") {
             EXPECT_TRUE(fs::is_directory(c.want));
         }
+    }
+}
+
+// Without XDG_PICTURES_DIR in the environment, the desktop's own list of
+// folders names it, in its two forms; anything else there is passed over.
+TEST_F(Screenshot, FolderFollowsTheDesktopsUserDirsWhenTheEnvironmentIsSilent) {
+    const fs::path home = root_ / "home", config = root_ / "config";
+    const std::string home_s = home.string(), config_s = config.string(), elsewhere = (root_ / "env").string();
+    const std::string fallback = (home / "Pictures" / "pratfall").string();
+    struct Case {
+        const std::string* config_home; // XDG_CONFIG_HOME, else ~/.config
+        const std::string* pictures;    // XDG_PICTURES_DIR
+        std::string lines;
+        std::string want;
+    } cases[] = {
+        {nullptr, nullptr, "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         (home / "Bilder" / "pratfall").string()},
+        {&config_s, nullptr, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"" + root_.string() + "/Fotos\"\n",
+         (root_ / "Fotos" / "pratfall").string()},
+        {nullptr, nullptr, "XDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n", (home / "My \"Pics\"" / "pratfall").string()},
+        {nullptr, nullptr, "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", (home / "B" / "pratfall").string()},
+        {nullptr, &elsewhere, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", (root_ / "env" / "pratfall").string()},
+        {nullptr, nullptr, "XDG_PICTURES_DIR=$HOME/Bilder\n", fallback},          // not quoted
+        {nullptr, nullptr, "XDG_PICTURES_DIR=\"Bilder\"\n", fallback},          // not a path of either form
+        {nullptr, nullptr, "XDG_PICTURES_DIR=\"$HOME/Bilder\" x\n", fallback},  // more after the value
+        {nullptr, nullptr, "# XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", fallback},
+        {&config_s, nullptr, "", fallback},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(home);
+        fs::remove_all(config);
+        const fs::path dirs = c.config_home ? config : home / ".config";
+        fs::create_directories(dirs);
+        std::ofstream(dirs / "user-dirs.dirs") << c.lines;
+        set("HOME", &home_s);
+        set("XDG_CONFIG_HOME", c.config_home);
+        set("XDG_PICTURES_DIR", c.pictures);
+        EXPECT_EQ(screenshot_folder(), c.want) << c.lines;
+        EXPECT_TRUE(fs::is_directory(c.want)) << c.lines;
     }
 }
 

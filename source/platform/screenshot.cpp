@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform.h"
@@ -24,10 +26,51 @@ std::string variable(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+
+// The value of one line `XDG_PICTURES_DIR="$HOME/Pictures"` of user-dirs.dirs,
+// in the only two forms that file takes: "$HOME/path" and "/path", between
+// double quotes, a backslash taking the next character as it is. Empty when
+// the line is not that.
+std::string pictures_line_value(std::string_view line, const std::string& home) {
+    constexpr std::string_view kName = "XDG_PICTURES_DIR=\"";
+    if (line.substr(0, kName.size()) != kName) return "";
+    std::string value;
+    std::size_t i = kName.size();
+    for (; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        value += line[i];
+    }
+    if (i >= line.size() || line.find_first_not_of(" \t\r", i + 1) != std::string_view::npos) return "";
+    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) return home.empty() ? "" : home + value.substr(5);
+    return value.rfind('/', 0) == 0 ? value : "";
+}
+
+// The pictures folder the desktop's user-dirs.dirs names, or empty.
+std::string user_dirs_pictures(const std::string& home) {
+    const std::string config = variable("XDG_CONFIG_HOME");
+    std::filesystem::path file;
+    if (!config.empty()) file = std::filesystem::path(config) / "user-dirs.dirs";
+    else if (!home.empty()) file = std::filesystem::path(home) / ".config" / "user-dirs.dirs";
+    else return "";
+    std::ifstream in(file);
+    std::string found;
+    // A few lines of names; a longer file is not one.
+    std::string line;
+    for (int lines = 0; lines < 1000 && std::getline(in, line); ++lines) {
+        if (line.size() > 4096) return "";
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        if (std::string value = pictures_line_value(std::string_view(line).substr(start), home); !value.empty())
+            found = value; // the later line counts, as in the shell
+    }
+    return found;
+}
 }  // namespace
 
 std::string screenshot_folder() {
-    if (const std::string pictures = variable("XDG_PICTURES_DIR"); !pictures.empty()) {
+    std::string pictures = variable("XDG_PICTURES_DIR");
+    if (pictures.empty()) pictures = user_dirs_pictures(variable("HOME"));
+    if (!pictures.empty()) {
         if (usable_folder(std::filesystem::path(pictures) / "pratfall"))
             return (std::filesystem::path(pictures) / "pratfall").string();
     }

@@ -6,9 +6,10 @@
 #include <ctime>
 #include <string>
 
-// The folders tried in turn: $XDG_PICTURES_DIR/pratfall, ~/Pictures/pratfall
-// ($HOME), then the working folder ("."). The first that exists or can be
-// made is used.
+// The folders tried in turn: $XDG_PICTURES_DIR/pratfall (from the
+// environment, else from the desktop's $XDG_CONFIG_HOME/user-dirs.dirs, by
+// default ~/.config/user-dirs.dirs), ~/Pictures/pratfall ($HOME), then the
+// working folder ("."). The first that exists or can be made is used.
 std::string screenshot_folder();
 
 // "pratfall-2026-12-20-14-31-37.png", or with "-2", "-3" ... before ".png"
