@@ -107,6 +107,8 @@ TEST(CommandLine, BadOptionsStopWithStatus2AndNameTheProblem) {
         {"--null --updates 1 --write", "did you mean --write-config?"},
         {"--null --updates 1 --stage-fil=x", "did you mean --stage-file?"},
         {"--null --updates 1 --frobnicate", "unknown option '--frobnicate'\n"},
+        {"--null --updates 1 -v", "unknown option '-v'\n"},
+        {"--null --updates 1 1-2-1", "unknown option '1-2-1'; did you mean --stage 1-2-1?"},
         // A second value would silently win over the first.
         {"--null --updates 1 --updates 2", "option --updates is given twice; it takes one value"},
         {"--null --updates 1 --stage 1-1 --stage=1-2", "option --stage is given twice"},

@@ -250,6 +250,7 @@ TEST(SettingsUpdate, OnlyTheChangedValuesAreRewritten) {
         {"[window]\nscale = 2", [](Settings& s) { s.fullscreen = true; }, "[window]\nscale = 2\nfullscreen = yes\n"},
         {"[window]\r\nscale = 2\r\n", [](Settings& s) { s.scale = 3, s.fullscreen = true; },
          "[window]\r\nscale = 3\r\nfullscreen = yes\r\n"},
+        {"\xEF\xBB\xBF[window]\nscale = 2\n", [](Settings& s) { s.scale = 3; }, "\xEF\xBB\xBF[window]\nscale = 3\n"},
         // Keys and controller buttons; a key moved from one button to another.
         {"[wii_remote]\nup = Left\n2 = Z, Space\n",
          [](Settings& s) { keys_of(s, kWii, "up") = {"Left", "Z"}, keys_of(s, kWii, "2") = {"Space"}; },

@@ -209,19 +209,20 @@ std::size_t edits_between(std::string_view a, std::string_view b) {
     return d[a.size()][b.size()];
 }
 
-// The option a mistyped one most likely meant: the nearest within two edits,
-// or the only one it begins; "" when none is near.
+// The option a mistyped one most likely meant: the nearest within two edits
+// (one for a short word), or the only one it begins; "" when none is near.
 std::string nearest_option(const std::string& name) {
+    if (name.size() > 40) return ""; // no word that long is a slip of the fingers
     std::vector<std::string> names;
     for (const Flag& f : kFlags) names.push_back(f.name);
     for (const FileOption& f : kFileOptions) names.push_back(f.name);
     for (const char* n : kValueOptions) names.push_back(n);
-    constexpr std::size_t kNear = 2;
+    const std::size_t near = name.size() <= 4 ? 1 : 2;
     std::string best, begun;
-    std::size_t best_edits = kNear + 1;
+    std::size_t best_edits = near + 1;
     int begins = 0;
     for (const std::string& known : names) {
-        if (name.size() > 40) break; // no word that long is a slip of the fingers
+        if (known.size() <= 2) continue; // -h: every short word is near it
         if (const std::size_t edits = edits_between(name, known); edits < best_edits) best = known, best_edits = edits;
         if (name.size() > 3 && known.rfind(name, 0) == 0) ++begins, begun = known;
     }
@@ -366,8 +367,11 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             o.shots.push_back(shot);
         } else {
             error = "unknown option '" + printable_token(word) + "'";
+            Options section;
             if (const std::string near = word[0] == '-' ? nearest_option(name) : ""; !near.empty())
                 error += "; did you mean " + near + "?";
+            else if (parse_stage(word, section))
+                error += "; did you mean --stage " + word + "?";
             return false;
         }
     }

@@ -574,6 +574,9 @@ std::string format_settings(const Settings& s) {
 
 std::string update_settings_text(std::string_view text, const Settings& settings) {
     if (text.empty()) return format_settings(settings);
+    // A byte-order mark stays where it is, outside the lines.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, 3) == kByteOrderMark) return std::string(kByteOrderMark) + update_settings_text(text.substr(3), settings);
     std::vector<std::string> ignored;
     const Settings old = parse_settings(text, "", ignored);
     const std::vector<std::string_view> lines = lines_of(text);
