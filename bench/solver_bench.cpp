@@ -1,6 +1,7 @@
 // What the route solver's ground costs on the null backend: one whole update
 // (the passes, both drawings and presents, nothing drawn), saving and
-// restoring the run, and a short search, in updates per second.
+// restoring the run, and a short search, in updates per second; and the
+// whole of 1-1 solved as pratfall-solve does, on 1, 2, 4 and 8 jobs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -66,5 +67,24 @@ void SearchFirstScreens(benchmark::State& state) {
     state.counters["updates/s"] = benchmark::Counter(double(simulated), benchmark::Counter::kIsRate);
 }
 BENCHMARK(SearchFirstScreens)->Arg(100)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// 1-1 from its start to the next stage's intro, the settings tried in turn
+// as pratfall-solve tries them, with the work shared by N processes: the
+// wall time, and the route's length in updates (the same for every N).
+void SolveFirstStage(benchmark::State& state) {
+    StageGoal goal;
+    stage_goal_for("1-1", false, goal);
+    SearchResult r;
+    for (auto _ : state) {
+        harness::boot(true);
+        harness::reset();
+        harness::play_section(1, 1, 0);
+        r = search_with_schedule(goal, search_schedule(), int(state.range(0)), 600, "bench");
+    }
+    state.counters["cleared"] = r.cleared;
+    state.counters["route updates"] = double(r.updates);
+    state.counters["updates/s"] = double(r.simulated) / r.seconds;
+}
+BENCHMARK(SolveFirstStage)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(Solver, ARestoredRunPlaysOnExactlyAsBefore) {
 // The last moments before 1-1's recorded run touches the goal pole,
 // searched afresh: the search finds its own way to the next stage's intro,
 // and the script it gives does the same when played from where it began.
+// Searched again, alone or shared among processes, it finds the same.
 TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
     constexpr int kGoalPole = 300, kLead = 8;
     StageGoal goal;
@@ -89,6 +90,16 @@ TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
     EXPECT_EQ(nokori, lives);
     EXPECT_EQ(updates, found.updates);
     EXPECT_EQ(sta * 10 + stb, 12);
+
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        start.restore();
+        params.jobs = jobs;
+        const SearchResult again = search_route(goal, params);
+        EXPECT_TRUE(again.cleared) << again.reason;
+        EXPECT_EQ(again.updates, found.updates);
+        EXPECT_TRUE(again.scans == found.scans);
+    }
 }
 
 // A section's goal is its way out: which sections count, seen from where

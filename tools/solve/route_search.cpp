@@ -8,6 +8,20 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <linux/futex.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+
 #include "game/stage_catalogue.h"
 #include "main.h"
 #include "pads.h"
@@ -19,18 +33,27 @@ struct RunState {
     std::uint32_t rand;
 };
 
+// Plain data, so the search can keep states in memory it shares between
+// processes and copy them as bytes.
+static_assert(std::is_trivially_copyable_v<RunState>);
+
+namespace {
+void save_run(RunState& to) {
+    world_save(to.world);
+    to.pads = pads_state();
+    to.rand = platform_rand_state();
+}
+void restore_run(const RunState& from) {
+    world_restore(from.world);
+    pads_set_state(from.pads);
+    platform_rand_set_state(from.rand);
+}
+} // namespace
+
 RunStateHandle::RunStateHandle() : state(std::make_unique<RunState>()) {}
 RunStateHandle::~RunStateHandle() = default;
-void RunStateHandle::save() {
-    world_save(state->world);
-    state->pads = pads_state();
-    state->rand = platform_rand_state();
-}
-void RunStateHandle::restore() const {
-    world_restore(state->world);
-    pads_set_state(state->pads);
-    platform_rand_set_state(state->rand);
-}
+void RunStateHandle::save() { save_run(*state); }
+void RunStateHandle::restore() const { restore_run(*state); }
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -38,6 +61,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDying = 200, kDeadlyLaunch = 3, kDeadlyPipe = 2000;
 constexpr int kGoalPole = 300, kGoalItem = 301, kFinalGoal = 302;
 constexpr int kIntro = 10, kPlay = 1, kEnding = 2;
+constexpr int kFarAbove = -40'000'000; // half way to where a sequence puts the hero away
 
 // Which sections each stage passes, in order; any other section is a room
 // off the way (a bonus room without an exit, the sky that leads back to the
@@ -114,11 +138,14 @@ int route_rank(const StageGoal& goal) {
     return at == goal.route.end() ? -1 : int(at - goal.route.begin());
 }
 
+bool in_a_goal() { return mtype == kGoalPole || mtype == kGoalItem || mtype == kFinalGoal; }
+
 // How far along the stage the hero is: the section first, then the world x;
-// a goal sequence under way is worth more than any place before it.
+// a goal sequence under way is worth more than any place before it, and
+// more the further it has run (the hero stands still through most of it).
 long long progress(const StageGoal& goal) {
     long long score = 100'000'000LL * route_rank(goal) + (ma + fx);
-    if (mtype == kGoalPole || mtype == kGoalItem || mtype == kFinalGoal) score += 50'000'000;
+    if (in_a_goal()) score += 50'000'000 + 100LL * mtm;
     return score;
 }
 
@@ -140,26 +167,11 @@ std::uint64_t state_key() {
                     mzimen, mmutekitm > 0});
 }
 
-// One chunk of the input script, linked to the chunks before it.
+// The actions that led to a state, each linked to the ones before it; the
+// input script is played again from them once a route is found.
 struct Trace {
     std::shared_ptr<const Trace> parent;
-    std::vector<PadRun> scans;
-};
-
-std::vector<PadRun> unwind(const std::shared_ptr<const Trace>& last) {
-    std::vector<const Trace*> chain;
-    for (const Trace* t = last.get(); t; t = t->parent.get()) chain.push_back(t);
-    std::vector<PadRun> scans;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        scans.insert(scans.end(), (*it)->scans.begin(), (*it)->scans.end());
-    return scans;
-}
-
-struct Node {
-    std::unique_ptr<RunStateHandle> state;
-    std::shared_ptr<const Trace> trace;
-    long long score = 0;
-    std::uint64_t bucket = 0;
+    int action;
 };
 
 // The kind of place a state is in: a 16 px stretch of a section, a 48 px
@@ -169,21 +181,28 @@ std::uint64_t place_bucket(const StageGoal& goal) {
     return hash_of({route_rank(goal), (ma + fx) / 1600, mb / 4800, mzimen, mtype});
 }
 
+struct Scored {
+    int slot;
+    long long score;
+    std::uint64_t bucket;
+};
+
 // Most of the beam goes to the leaders: the best states, a few per kind of
 // place. The share `spread` is spread over every kind of place reached, best
 // places first, so that a dead end ahead cannot crowd out the way round
 // (a pipe left behind, a ledge to wait on) nor a single screen's one exit.
-std::vector<Node> select_beam(std::vector<Node>& candidates, int width, double spread) {
+// Returns the slots taken, in beam order.
+std::vector<int> select_beam(std::vector<Scored>& candidates, int width, double spread) {
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Node& a, const Node& b) { return a.score > b.score; });
+                     [](const Scored& a, const Scored& b) { return a.score > b.score; });
     const int per_place = std::max(3, width / 40);
     std::unordered_map<std::uint64_t, int> taken;
     std::vector<bool> used(candidates.size(), false);
-    std::vector<Node> beam;
+    std::vector<int> beam;
     auto take = [&](std::size_t i) {
         used[i] = true;
         ++taken[candidates[i].bucket];
-        beam.push_back(std::move(candidates[i]));
+        beam.push_back(candidates[i].slot);
     };
     const int leaders = int(width * (1 - spread));
     for (std::size_t i = 0; i < candidates.size() && int(beam.size()) < leaders; ++i)
@@ -258,6 +277,9 @@ bool stage_cleared(const StageGoal& goal) {
 std::string stage_lost(const StageGoal& goal, int lives) {
     if (nokori < lives || mhp <= 0 || mtype == kDying || mtype == kDeadlyLaunch || mtype == kDeadlyPipe)
         return "lost a life";
+    // Out of every sequence but still where the sequences hide the hero,
+    // far above the world: a goal taken away after the hero was put away.
+    if (mtype < 100 && mb < kFarAbove) return "left high above the world";
     if (main_ == kPlay && route_rank(goal) < 0) return "left the way, into section " + std::to_string(stc);
     if (!goal.to_ending && (mtype == kGoalItem || ending == 1)) return "took the goal item";
     if (goal.to_ending && mtype == kFinalGoal) return "took the way to the next world";
@@ -276,85 +298,391 @@ long play_scans(const std::vector<PadRun>& scans, long patience, const std::func
     return updates;
 }
 
+namespace {
+constexpr int kActionCount = int(sizeof kActions / sizeof kActions[0]);
+constexpr int kMaxJobs = 8;
+
+// What a worker learned from one action played from one beam state. The
+// slot (beam index times the action count plus the action) orders them as
+// one process alone would play them.
+struct Outcome {
+    enum Kind : int { dropped, kept, cleared } kind;
+    int cleared_after; // updates of the chunk played to the clear
+    std::uint64_t key, bucket;
+    long long score;
+    bool settled;      // no section change under way
+    bool in_goal;
+    bool lost;
+    int world, stage, section, x;
+};
+
+// The memory the search's processes share: a barrier, the beam's states and
+// every outcome of the depth under way.
+struct Shared {
+    std::atomic<int> arrived, generation;
+    std::atomic<int> out_of_time; // set by the first process before it arrives
+    std::atomic<int> broken;      // a process died: every other one gives up
+    std::atomic<long> nodes[kMaxJobs], simulated[kMaxJobs];
+};
+
+struct Area {
+    Shared* shared = nullptr;
+    Outcome* outcomes = nullptr;
+    RunState* beam = nullptr;
+    std::size_t bytes = 0;
+};
+
+Area map_area(int beam) {
+    Area area;
+    const std::size_t outcomes = std::size_t(beam) * kActionCount;
+    const std::size_t head = (sizeof(Shared) + 63) / 64 * 64;
+    const std::size_t body = (outcomes * sizeof(Outcome) + 63) / 64 * 64;
+    area.bytes = head + body + std::size_t(beam) * sizeof(RunState);
+    void* at = mmap(nullptr, area.bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) return Area{};
+    char* base = static_cast<char*>(at);
+    area.shared = new (base) Shared{};
+    area.outcomes = reinterpret_cast<Outcome*>(base + head);
+    area.beam = reinterpret_cast<RunState*>(base + head + body);
+    return area;
+}
+
+long futex(std::atomic<int>* word, int op, int value, const timespec* timeout) {
+    return syscall(SYS_futex, reinterpret_cast<int*>(word), op, value, timeout, nullptr, 0);
+}
+
+// Every process waits here until all have arrived. The waits wake now and
+// then to look for a process that died (the first process reaps its
+// workers) or a first process that is gone; false when the search broke.
+bool meet(Shared& s, int jobs, const std::vector<pid_t>& workers) {
+    if (jobs == 1) return true;
+    const int generation = s.generation.load();
+    if (s.arrived.fetch_add(1) + 1 == jobs) {
+        s.arrived.store(0);
+        s.generation.fetch_add(1);
+        futex(&s.generation, FUTEX_WAKE, INT32_MAX, nullptr);
+        return !s.broken.load();
+    }
+    const timespec tick{0, 200'000'000};
+    while (s.generation.load() == generation && !s.broken.load()) {
+        futex(&s.generation, FUTEX_WAIT, generation, &tick);
+        for (pid_t w : workers)
+            if (waitpid(w, nullptr, WNOHANG) == w) s.broken.store(1);
+        if (workers.empty() && getppid() == 1) s.broken.store(1);
+    }
+    return !s.broken.load();
+}
+
+// Plays every action from the beam states this process has (every jobs-th,
+// from its own index), keeping the states it reached for the copy into
+// the next beam.
+void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& area, int beam_size, int job,
+            std::vector<RunState>& reached, std::vector<int>& reached_slot) {
+    reached.clear();
+    reached_slot.clear();
+    // Room for every state this process can reach, taken once.
+    reached.reserve(std::size_t((params.beam + params.jobs - 1) / params.jobs) * kActionCount);
+    std::unordered_set<std::uint64_t> seen;
+    long nodes = 0, simulated = 0;
+    bool done = false;
+    for (int i = job; i < beam_size; i += params.jobs) {
+        for (int a = 0; a < kActionCount; ++a) {
+            Outcome& o = area.outcomes[i * kActionCount + a];
+            o = Outcome{Outcome::dropped, 0, 0, 0, 0, false, false, false, 0, 0, 0, 0};
+            // Past this process's first clear nothing it plays can come first.
+            if (done) continue;
+            restore_run(area.beam[i]);
+            begin_chunk();
+            ++nodes;
+            bool lost = false;
+            for (int u = 0; u < params.chunk && !lost && !done; ++u) {
+                steered_update(buttons_at(kActions[a], u));
+                ++simulated;
+                if (stage_cleared(goal)) {
+                    o.kind = Outcome::cleared;
+                    o.cleared_after = u + 1;
+                    done = true;
+                }
+                lost = !stage_lost(goal, lives).empty();
+            }
+            o.lost = lost && !done;
+            if (done || lost || !seen.insert(state_key()).second) continue;
+            o = Outcome{Outcome::kept, 0, state_key(), place_bucket(goal), progress(goal), zxon == 1,
+                        in_a_goal(), false, sta, stb, stc, (ma + fx) / 100};
+            reached.emplace_back();
+            save_run(reached.back());
+            reached_slot.push_back(i * kActionCount + a);
+        }
+    }
+    area.shared->nodes[job] += nodes;
+    area.shared->simulated[job] += simulated;
+}
+
+// The input script of a route: its actions played again from the origin
+// through the steering, as the search played them.
+std::vector<PadRun> replay_route(const std::vector<int>& actions, int chunk, int last_updates) {
+    std::vector<PadRun> scans;
+    for (std::size_t k = 0; k < actions.size(); ++k) {
+        begin_chunk();
+        const int updates = k + 1 == actions.size() ? last_updates : chunk;
+        for (int u = 0; u < updates; ++u) steered_update(buttons_at(kActions[actions[k]], u));
+        scans.insert(scans.end(), steer.scans.begin(), steer.scans.end());
+    }
+    return scans;
+}
+} // namespace
+
+// Each depth, the processes play their share of the beam's actions, meet,
+// and each makes the same choice of the next beam from every outcome, in
+// the order one process alone would have met them; each then copies the
+// states it holds into the shared beam, and they meet again. So the route
+// depends on the settings, never on the count of processes.
 SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     const auto started = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
     const int lives = nokori;
+    const int jobs = std::clamp(params.jobs, 1, kMaxJobs);
     SearchResult result;
+    SearchParams p = params;
+    p.jobs = jobs;
 
+    Area area = map_area(p.beam);
+    if (!area.shared) {
+        result.reason = "no memory for a beam of " + std::to_string(p.beam);
+        return result;
+    }
     RunStateHandle origin;
     origin.save();
     pads_use_source(steered_scan);
+    save_run(area.beam[0]);
+    int beam_size = 1;
 
-    std::vector<Node> beam;
-    beam.push_back(Node{std::make_unique<RunStateHandle>(), nullptr, progress(goal), 0});
-    beam.back().state->save();
-    long long best = beam.back().score;
+    std::fflush(nullptr);
+    std::vector<pid_t> workers;
+    int job = 0;
+    for (int j = 1; j < jobs; ++j) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            workers.clear();
+            job = j;
+            break;
+        }
+        if (pid < 0) {
+            area.shared->broken.store(1);
+            break;
+        }
+        workers.push_back(pid);
+    }
+    const bool first = job == 0;
+
+    std::vector<std::shared_ptr<const Trace>> traces(1), next_traces;
+    // Each beam state's line: the furthest it has been, and the depth it
+    // first got there (the same in every process).
+    struct Line {
+        long long best;
+        int depth;
+    };
+    // Only a settled state counts (no section change under way): a search
+    // that starts on the intro still stands where the last stage ended.
+    constexpr long long kNowhere = LLONG_MIN;
+    std::vector<Line> lines{Line{kNowhere, 0}}, next_lines;
+    std::vector<RunState> reached;
+    std::vector<int> reached_slot, chosen;
+    std::vector<Scored> candidates;
+    long long best = kNowhere;
+    int best_depth = 0;
     std::string best_place = describe_place();
     double last_report = 0;
+    int depth = 1;
+    for (; depth * p.chunk <= p.max_updates; ++depth) {
+        expand(goal, p, lives, area, beam_size, job, reached, reached_slot);
+        if (first && elapsed() > p.seconds) area.shared->out_of_time.store(1);
+        if (!meet(*area.shared, jobs, workers)) break;
 
-    for (int depth = 1; depth * params.chunk <= params.max_updates; ++depth) {
-        std::vector<Node> candidates;
+        const int slots = beam_size * kActionCount;
+        int cleared = -1;
+        long lost_here = 0, in_goal = 0, stalled = 0;
+        candidates.clear();
         std::unordered_set<std::uint64_t> seen;
-        long lost_here = 0, in_goal = 0;
-        for (const Node& node : beam) {
-            for (const Action& action : kActions) {
-                node.state->restore();
-                begin_chunk();
-                ++result.nodes;
-                bool lost = false;
-                for (int u = 0; u < params.chunk && !lost; ++u) {
-                    steered_update(buttons_at(action, u));
-                    ++result.simulated;
-                    if (stage_cleared(goal)) {
-                        auto trace = std::make_shared<Trace>(Trace{node.trace, steer.scans});
-                        result.cleared = true;
-                        result.scans = unwind(trace);
-                        result.updates = long(depth - 1) * params.chunk + u + 1;
-                        result.seconds = elapsed();
-                        origin.restore();
-                        return result;
-                    }
-                    lost = !stage_lost(goal, lives).empty();
-                }
-                lost_here += lost;
-                if (lost || !seen.insert(state_key()).second) continue;
-                in_goal += mtype >= kGoalPole && mtype <= kFinalGoal;
-                Node next{std::make_unique<RunStateHandle>(),
-                          std::make_shared<Trace>(Trace{node.trace, steer.scans}), progress(goal),
-                          place_bucket(goal)};
-                next.state->save();
-                // A section change is under way until the new one is built.
-                if (zxon == 1 && next.score > best) {
-                    best = next.score;
-                    best_place = describe_place();
-                }
-                candidates.push_back(std::move(next));
+        for (int slot = 0; slot < slots && cleared < 0; ++slot) {
+            const Outcome& o = area.outcomes[slot];
+            lost_here += o.lost;
+            if (o.kind == Outcome::cleared) cleared = slot;
+            if (o.kind != Outcome::kept || !seen.insert(o.key).second) continue;
+            // A line that has gone nowhere for long is going round in
+            // circles (thrown back at the pole, again and again).
+            const Line& line = lines[slot / kActionCount];
+            if (!(o.settled && o.score > line.best) && (depth - line.depth) * p.chunk > p.stall) {
+                ++stalled;
+                continue;
+            }
+            in_goal += o.in_goal;
+            candidates.push_back(Scored{slot, o.score, o.bucket});
+            if (o.settled && o.score > best) {
+                best = o.score;
+                best_depth = depth;
+                char text[80];
+                std::snprintf(text, sizeof text, "%d-%d-%d at %d px", o.world, o.stage, o.section, o.x);
+                best_place = text;
             }
         }
+        if (cleared >= 0) {
+            if (first) {
+                std::vector<int> actions{cleared % kActionCount};
+                for (const Trace* t = traces[cleared / kActionCount].get(); t; t = t->parent.get())
+                    actions.push_back(t->action);
+                std::reverse(actions.begin(), actions.end());
+                origin.restore();
+                result.scans = replay_route(actions, p.chunk, area.outcomes[cleared].cleared_after);
+                result.cleared = stage_cleared(goal);
+                result.updates = long(depth - 1) * p.chunk + area.outcomes[cleared].cleared_after;
+                if (!result.cleared) result.reason = "the route found does not clear the stage when played again";
+            }
+            break;
+        }
         if (candidates.empty()) {
-            result.reason = "every way lost a life or left the stage by update " +
-                            std::to_string(depth * params.chunk) + "; furthest: " + best_place;
-            break;
-        }
-        beam = select_beam(candidates, params.beam, params.spread);
-        const double now = elapsed();
-        if (now - last_report >= 2) {
-            last_report = now;
-            std::fprintf(stderr,
-                         "%s: depth %d (%d updates), %.0f nodes/s (%.0f updates/s), beam %zu, %ld lost, "
-                         "%ld in a goal, furthest %s\n",
-                         params.label.c_str(), depth, depth * params.chunk, double(result.nodes) / now,
-                         double(result.simulated) / now, beam.size(), lost_here, in_goal, best_place.c_str());
-        }
-        if (now > params.seconds) {
-            result.reason = "out of time at update " + std::to_string(depth * params.chunk) +
+            result.reason = "every way lost a life, left the stage or stalled by update " + std::to_string(depth * p.chunk) +
                             "; furthest: " + best_place;
+            result.dry = true;
             break;
+        }
+        if ((depth - best_depth) * p.chunk > p.patience) {
+            result.reason = "no further for " + std::to_string(p.patience) + " updates at update " +
+                            std::to_string(depth * p.chunk) + "; furthest: " + best_place;
+            result.dry = true;
+            break;
+        }
+        if (area.shared->out_of_time.load()) {
+            result.reason = "out of time at update " + std::to_string(depth * p.chunk) + "; furthest: " + best_place;
+            break;
+        }
+        chosen = select_beam(candidates, p.beam, p.spread);
+        {
+            // The states this process reached, into their places in the next beam.
+            std::unordered_map<int, std::size_t> held;
+            for (std::size_t r = 0; r < reached_slot.size(); ++r) held.emplace(reached_slot[r], r);
+            for (std::size_t k = 0; k < chosen.size(); ++k) {
+                auto at = held.find(chosen[k]);
+                if (at != held.end()) area.beam[k] = reached[at->second];
+            }
+        }
+        next_lines.clear();
+        for (int slot : chosen) {
+            const Line& line = lines[slot / kActionCount];
+            const Outcome& o = area.outcomes[slot];
+            next_lines.push_back(o.settled && o.score > line.best ? Line{o.score, depth} : line);
+        }
+        lines.swap(next_lines);
+        if (first) {
+            next_traces.assign(chosen.size(), nullptr);
+            for (std::size_t k = 0; k < chosen.size(); ++k)
+                next_traces[k] = std::make_shared<const Trace>(
+                    Trace{traces[chosen[k] / kActionCount], chosen[k] % kActionCount});
+            traces.swap(next_traces);
+        }
+        beam_size = int(chosen.size());
+        if (!meet(*area.shared, jobs, workers)) break;
+
+        const double now = elapsed();
+        if (first && now - last_report >= 2) {
+            last_report = now;
+            long nodes = 0, simulated = 0;
+            for (int j = 0; j < jobs; ++j) nodes += area.shared->nodes[j], simulated += area.shared->simulated[j];
+            std::fprintf(stderr,
+                         "%s: depth %d (%d updates), %.0f nodes/s (%.0f updates/s), beam %d, %ld lost, "
+                         "%ld stalled, %ld in a goal, furthest %s\n",
+                         p.label.c_str(), depth, depth * p.chunk, double(nodes) / now, double(simulated) / now,
+                         beam_size, lost_here, stalled, in_goal, best_place.c_str());
         }
     }
-    if (result.reason.empty()) result.reason = "no clear within " + std::to_string(params.max_updates) + " updates";
+    if (!first) _exit(0);
+
+    const bool broken = area.shared->broken.load();
+    for (pid_t w : workers) {
+        kill(w, SIGKILL);
+        waitpid(w, nullptr, 0);
+    }
+    for (int j = 0; j < jobs; ++j) {
+        result.nodes += area.shared->nodes[j];
+        result.simulated += area.shared->simulated[j];
+    }
+    munmap(area.shared, area.bytes);
+    if (broken && !result.cleared) {
+        result.reason = "a search process stopped (started " + std::to_string(jobs) + ")";
+        result.dry = false;
+    }
+    if (result.reason.empty() && !result.cleared) {
+        result.reason = "no clear within " + std::to_string(p.max_updates) + " updates";
+        result.dry = true;
+    }
     result.seconds = elapsed();
     origin.restore();
     return result;
+}
+
+// Each state of the beam keeps up to ten successors of 31 KB each.
+constexpr int kWidestBeam = 2400;
+
+std::vector<SearchParams> search_schedule() {
+    struct Grain {
+        int chunk, beam;
+        double spread;
+    };
+    static const Grain kGrains[] = {
+        {3, 500, 0.5}, {5, 800, 0.25}, {4, 600, 0},   {6, 1000, 0.5},
+        {4, 1200, 0},  {2, 400, 0.5},  {8, 1500, 0.25}, {3, 1000, 0},
+    };
+    std::vector<SearchParams> schedule;
+    for (const Grain& g : kGrains) {
+        SearchParams p;
+        p.chunk = g.chunk;
+        p.beam = g.beam;
+        p.spread = g.spread;
+        schedule.push_back(p);
+    }
+    return schedule;
+}
+
+SearchResult search_with_schedule(const StageGoal& goal, const std::vector<SearchParams>& schedule, int jobs,
+                                  double seconds, const std::string& label) {
+    const auto started = Clock::now();
+    auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    SearchResult total;
+    total.reason = "no settings to search with";
+    // The same setting from the same world runs dry the same way again, so
+    // each round after the first doubles every beam (up to kWidestBeam).
+    bool widened = true;
+    for (std::size_t k = 0; !schedule.empty() && elapsed() < seconds; ++k) {
+        SearchParams p = schedule[k % schedule.size()];
+        const int round = int(k / schedule.size());
+        if (k % schedule.size() == 0) {
+            if (!widened) break;
+            widened = false;
+        }
+        // Already searched as wide as it goes.
+        if (round > 0 && (p.beam << std::min(round - 1, 8)) >= kWidestBeam) continue;
+        p.beam = std::min(kWidestBeam, p.beam << std::min(round, 8));
+        widened = true;
+        const double left = seconds - elapsed();
+        p.jobs = jobs;
+        p.seconds = left;
+        p.label = label + " (chunk " + std::to_string(p.chunk) + ", beam " + std::to_string(p.beam) + ", spread " +
+                  std::to_string(int(p.spread * 100)) + "%)";
+        SearchResult r = search_route(goal, p);
+        total.nodes += r.nodes;
+        total.simulated += r.simulated;
+        if (r.cleared) {
+            r.nodes = total.nodes;
+            r.simulated = total.simulated;
+            r.seconds = elapsed();
+            r.setting = p.label;
+            return r;
+        }
+        std::fprintf(stderr, "%s: %s\n", p.label.c_str(), r.reason.c_str());
+        total.reason = r.reason;
+        if (!r.dry) break;
+    }
+    total.seconds = elapsed();
+    return total;
 }

@@ -40,23 +40,41 @@ struct SearchParams {
     int beam = 600;         // states kept at each depth
     double spread = 0.5;    // share of the beam spread over every place reached
     int max_updates = 24000;
+    int patience = 1200;    // updates without getting further before the setting has run dry
+    int stall = 600;        // updates a line of states may go without getting further
     double seconds = 300;
+    // Processes that share each depth's work. The route found is the same
+    // for every count: only the wall time changes.
+    int jobs = 1;
     std::string label;      // names the search in its progress lines
 };
 
 struct SearchResult {
     bool cleared = false;
+    bool dry = false;          // stopped by patience or max_updates, not by time or a fault
     std::vector<PadRun> scans; // one entry per pad scan, count 1 each
     long updates = 0;
     long nodes = 0;     // chunks played from a saved state
     long simulated = 0; // updates run in all
     double seconds = 0;
     std::string reason; // why it stopped without a clear
+    std::string setting; // the label of the setting that cleared (search_schedule)
 };
 
 // Searches from the current world, pads and generator; leaves them as it
 // found them. Prints a progress line to stderr about every two seconds.
 SearchResult search_route(const StageGoal& goal, const SearchParams& params);
+
+// The settings a solve tries in turn: a fine grain first, coarser grains and
+// wider beams after it, each with its own way of spreading the beam.
+std::vector<SearchParams> search_schedule();
+
+// Runs the settings in turn from the current world, each from the start on
+// `jobs` processes, moving on to the next when one runs dry (round again
+// after the last), until one clears or `seconds` have passed in all. The
+// same world gives the same route for every count of jobs.
+SearchResult search_with_schedule(const StageGoal& goal, const std::vector<SearchParams>& schedule, int jobs,
+                                  double seconds, const std::string& label);
 
 // Everything the next update depends on, for going back to it.
 struct RunState;

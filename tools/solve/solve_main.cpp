@@ -1,11 +1,8 @@
 // pratfall-solve: finds an input script that clears a stage, or plays the
 // whole game from power-on to the staff roll, by searching over the game
-// itself (linked in, on the null backend). Searches run side by side in
-// child processes, each with its own chunk length and beam width; the
-// first to clear the stage wins.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
+// itself (linked in, on the null backend). It tries a schedule of search
+// settings in turn; the jobs share the work of each, so more of them only
+// make it faster, and the script is the same for any count.
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +36,7 @@ constexpr const char* kUsage =
     "                --stage-file FILE (and --stage W-S-C where the file has no section line)\n"
     "  --out FILE    write the input script there (default: standard output)\n"
     "  --seconds N   give up after N seconds per stage (default 300)\n"
-    "  --jobs N      searches side by side, 1-8 (default 4); --jobs 1 gives the same script every run\n"
+    "  --jobs N      processes sharing the search, 1-8 (default 4); the script is the same for any N\n"
     "  --ending      1-4: end at the goal item and the ending, not on the way to world 2\n";
 
 struct Options {
@@ -122,22 +119,6 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
-// The jobs' settings: each searches with its own grain, so one of them gets
-// past what stops another.
-SearchParams params_for_job(int job, double seconds, const std::string& stage) {
-    static const int kChunks[] = {4, 3, 5, 6, 4, 2, 8, 3};
-    static const int kBeams[] = {600, 500, 800, 1000, 1200, 400, 1500, 1000};
-    static const double kSpreads[] = {0, 0.5, 0.25, 0.5, 0, 0.5, 0.25, 0};
-    SearchParams p;
-    p.chunk = kChunks[job];
-    p.beam = kBeams[job];
-    p.spread = kSpreads[job];
-    p.seconds = seconds;
-    p.label = stage + " job " + std::to_string(job) + " (chunk " + std::to_string(p.chunk) + ", beam " +
-              std::to_string(p.beam) + ", spread " + std::to_string(int(p.spread * 100)) + "%)";
-    return p;
-}
-
 std::vector<PadRun> run_length(const std::vector<PadRun>& scans) {
     std::vector<PadRun> runs;
     for (const PadRun& s : scans) {
@@ -147,82 +128,14 @@ std::vector<PadRun> run_length(const std::vector<PadRun>& scans) {
     return runs;
 }
 
-bool write_all(int fd, const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-// A child's answer: "cleared UPDATES\n" and the script, or "failed REASON\n".
-std::string encode(const SearchResult& r) {
-    if (!r.cleared) return "failed " + r.reason + "\n";
-    return "cleared " + std::to_string(r.updates) + "\n" + format_input_script(run_length(r.scans));
-}
-
-struct Job {
-    pid_t pid = -1;
-    int fd = -1;
-    std::string text;
-    SearchParams params;
-};
-
-// Runs the jobs from the current state; the first clear wins and the others
-// are stopped. Returns the winner's scans, or empty with every reason said.
+// Runs the schedule of settings from the current state, every setting on
+// all the jobs. Returns the route found as runs, or false with the reasons said.
 bool solve_stage(const StageGoal& goal, const Options& o, const std::string& name,
                  std::vector<PadRun>& runs, std::string& how) {
-    std::vector<Job> jobs(std::size_t(o.jobs));
-    std::fflush(nullptr);
-    for (int j = 0; j < o.jobs; ++j) {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        jobs[j].params = params_for_job(j, o.seconds, name);
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            SearchResult r = search_route(goal, jobs[j].params);
-            _exit(write_all(fds[1], encode(r)) ? 0 : 1);
-        }
-        close(fds[1]);
-        jobs[j].pid = pid;
-        jobs[j].fd = fds[0];
-    }
-    int open_jobs = o.jobs, winner = -1;
-    while (open_jobs > 0 && winner < 0) {
-        std::vector<pollfd> polls;
-        for (const Job& j : jobs) polls.push_back(pollfd{j.fd, POLLIN, 0});
-        if (poll(polls.data(), polls.size(), -1) < 0) continue;
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            if (jobs[i].fd < 0 || !(polls[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[65536];
-            ssize_t n = read(jobs[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                jobs[i].text.append(buffer, std::size_t(n));
-                continue;
-            }
-            close(jobs[i].fd);
-            jobs[i].fd = -1;
-            --open_jobs;
-            if (jobs[i].text.rfind("cleared ", 0) == 0 && winner < 0) winner = int(i);
-            else std::fprintf(stderr, "%s: %s", jobs[i].params.label.c_str(),
-                              jobs[i].text.empty() ? "stopped without an answer\n" : jobs[i].text.c_str());
-        }
-    }
-    for (Job& j : jobs) {
-        if (j.fd >= 0) close(j.fd);
-        if (j.pid > 0) {
-            kill(j.pid, SIGKILL);
-            waitpid(j.pid, nullptr, 0);
-        }
-    }
-    if (winner < 0) return false;
-    const std::string& text = jobs[winner].text;
-    std::size_t line_end = text.find('\n');
-    ScriptError e;
-    if (!parse_input_script(text.substr(line_end + 1), runs, e)) return false;
-    how = name + ": cleared in " + text.substr(8, line_end - 8) + " updates by " + jobs[winner].params.label;
+    const SearchResult r = search_with_schedule(goal, search_schedule(), o.jobs, o.seconds, name);
+    if (!r.cleared) return false;
+    runs = run_length(r.scans);
+    how = name + ": cleared in " + std::to_string(r.updates) + " updates by " + r.setting;
     return true;
 }
 
