@@ -3,11 +3,13 @@
 // ends a headless run with every output complete.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -247,25 +249,103 @@ TEST_F(Outputs, NoUpdatesGivesEmptyButWholeOutputsAndNoShot) {
     EXPECT_EQ(files_left(), (std::set<std::string>{"s.jsonl", "a.wav", "r.txt", "never.png"}));
 }
 
-// Waits until the run's state dump (under its temporary name while the run
-// lasts) holds this many bytes; false, with the run ended, if the run ended
-// first or the dump never grew within a minute.
-bool wait_for_dump(pid_t pid, std::uintmax_t bytes) {
+// The size of the run's state dump while the run lasts: the file it holds
+// open in the scratch folder whose text starts as a dump does (under a
+// temporary name, or none at all until the run ends); -1 if none yet.
+long long dump_size_while_running(pid_t pid) {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        std::error_code link_ec;
+        if (fs::read_symlink(entry.path(), link_ec).string().rfind(scratch_dir().string() + "/", 0) != 0) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        char first = 0;
+        struct stat st {};
+        const bool dump = ::pread(fd, &first, 1, 0) == 1 && first == '{' && ::fstat(fd, &st) == 0;
+        ::close(fd);
+        if (dump) return st.st_size;
+    }
+    return -1;
+}
+
+// Waits until the run's state dump holds this many bytes; false, with the
+// run ended, if the run ended first or the dump never grew within a minute.
+bool wait_for_dump(pid_t pid, long long bytes) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < give_up) {
-        for (const auto& entry : fs::directory_iterator(scratch_dir())) {
-            std::error_code ec;
-            if (entry.path().filename().string().find("s.jsonl") != std::string::npos &&
-                entry.file_size(ec) >= bytes && !ec)
-                return true;
-        }
+        if (dump_size_while_running(pid) >= bytes) return true;
         int raw = 0;
         if (::waitpid(pid, &raw, WNOHANG) == pid) return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return false;
+}
+
+// A run killed outright cannot clean up: its temporary files either never
+// had a name, or the next run writing the same outputs removes them.
+TEST_F(Outputs, ARunKilledOutrightLeavesNothingThatTheNextRunKeeps) {
+    const std::string outputs = " --dump-state s.jsonl --audio-out a.wav --hashes h.txt";
+    pid_t pid = start("--headless --updates 2000000000" + outputs);
+    ASSERT_TRUE(wait_for_dump(pid, 20000)) << slurp(scratch_dir() / "stderr.txt");
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    RunResult r = pratfall("--headless --updates 3" + outputs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_left(), (std::set<std::string>{"s.jsonl", "a.wav", "h.txt"}));
+}
+
+// Files of the temporary pattern that no run holds are removed; one that a
+// live run holds (its lock), and any other name, are left alone.
+TEST_F(Outputs, StaleTemporaryFilesOfTheOutputAreRemovedOnlyWhenNoRunHoldsThem) {
+    for (const char* name : {".h.txt.Stale1", ".h.txt.Held22", ".h.txt.longer1", ".h.txt.ab-de", "x.h.txt.Other1",
+                             ".g.txt.Other2"})
+        write_file(name, "left by a run\n");
+    const int held = ::open((scratch_dir() / ".h.txt.Held22").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    RunResult r = pratfall("--null --updates 3 --hashes h.txt");
+    ::close(held);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_left(), (std::set<std::string>{"h.txt", ".h.txt.Held22", ".h.txt.longer1", ".h.txt.ab-de",
+                                                   "x.h.txt.Other1", ".g.txt.Other2"}));
+}
+
+// A symbolic link as an output, live or dangling, is written through to the
+// file it leads to and stays a link; a link into a missing folder is refused.
+TEST_F(Outputs, ALinkIsWrittenThroughToItsTargetLiveOrDangling) {
+    fs::create_directories(scratch_dir() / "sub");
+    write_file("sub/live.txt", kKept);
+    fs::create_symlink("sub/live.txt", scratch_dir() / "live");
+    fs::create_symlink("sub/new.txt", scratch_dir() / "dangling");
+    fs::create_symlink("dangling", scratch_dir() / "chain");
+    fs::create_symlink("../sub/chained.txt", scratch_dir() / "sub/relative");
+    fs::create_symlink("sub/relative", scratch_dir() / "to-relative");
+    fs::create_symlink("no/such/folder.txt", scratch_dir() / "nowhere");
+    fs::create_symlink("loop", scratch_dir() / "loop");
+    struct Case {
+        const char* link;
+        const char* target; // where the bytes land; null: refused
+    } cases[] = {
+        {"live", "sub/live.txt"},   {"dangling", "sub/new.txt"}, {"chain", "sub/new.txt"},
+        {"to-relative", "sub/chained.txt"}, {"nowhere", nullptr}, {"loop", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        if (c.target) fs::remove(scratch_dir() / c.target);
+        RunResult r = pratfall(std::string("--null --updates 3 --hashes ") + c.link);
+        EXPECT_EQ(r.status, c.target ? 0 : 2) << r.err;
+        EXPECT_TRUE(fs::is_symlink(scratch_dir() / c.link));
+        if (c.target) {
+            const std::string hashes = slurp(scratch_dir() / c.target);
+            EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), 3) << hashes;
+        } else {
+            EXPECT_NE(r.err.find(std::string("cannot write ") + c.link + ": "), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_EQ(files_left(), (std::set<std::string>{"sub", "live", "dangling", "chain", "to-relative", "nowhere", "loop"}));
 }
 
 TEST_F(Outputs, ASignalEndsAHeadlessRunWithEveryOutputWhole) {

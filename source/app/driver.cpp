@@ -71,28 +71,20 @@ bool read_file(const std::string& path, std::string& text, std::string* reason =
     return true;
 }
 
-// The PNG goes to the shot's temporary file; a device gets it copied from a
-// scratch file, since the PNG writer removes whatever it fails to write.
+// The PNG goes through a stream of its own on the shot's file, a device too.
 void write_shot(OutputFile& out, const std::uint32_t* frame, int width = GRRLIB_FRAME_W,
                 int height = GRRLIB_FRAME_H) {
-    if (!out.straight_through()) {
-        errno = 0;
-        if (!platform_write_png(out.working_path(), frame, width, height)) out.fail(errno);
-        return;
+    const int fd = ::dup(out.descriptor());
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        const int reason = errno;
+        if (fd >= 0) ::close(fd);
+        return out.fail(reason);
     }
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    std::string scratch = ((ec ? std::filesystem::path("/tmp") : dir) / "pratfall-shot.XXXXXX").string();
-    int fd = ::mkstemp(scratch.data());
-    if (fd < 0) return out.fail(errno);
-    ::close(fd);
     errno = 0;
-    std::string png;
-    bool ok = platform_write_png(scratch, frame, width, height) && read_file(scratch, png);
-    int reason = errno;
-    ::unlink(scratch.c_str());
-    if (!ok) return out.fail(reason);
-    out.write(png.data(), png.size());
+    const bool written = platform_write_png_file(file, frame, width, height);
+    const int reason = errno;
+    if (std::fclose(file) != 0 || !written) out.fail(written ? errno : reason);
 }
 
 void take_shots(const std::uint32_t* frame, long number) {

@@ -1,17 +1,22 @@
 // Process-level services.
 #include "system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +56,81 @@ mode_t new_file_mode() {
 
 std::string system_reason(const std::string& path, int error_number) {
     return "cannot write " + path + ": " + std::strerror(error_number);
+}
+
+// Where a chain of symbolic links leads, whether or not that file exists
+// yet; 0, or the reason (ELOOP for a chain without end).
+int follow_links(const std::string& path, std::string& out) {
+    namespace fs = std::filesystem;
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = at.string();
+            return 0;
+        }
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) return ec.value();
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return ELOOP;
+}
+
+// The six X's that end a temporary pattern, as mkstemp fills them.
+void fill_unique_suffix(std::string& name) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::uint64_t counter = 0;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t x = std::uint64_t(now.tv_nsec) ^ std::uint64_t(now.tv_sec) << 30 ^ std::uint64_t(::getpid()) << 20 ^
+                      ++counter * 0x9E3779B97F4A7C15u;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i, x /= 62) name[i] = kLetters[x % 62];
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.substr(0, prefix.size()) != prefix) return false;
+    for (char c : entry.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A run holds a lock on each of its temporary files while it lasts, so a
+// file of the pattern that can be locked is one a killed run left behind
+// (unless its run has not locked it yet: that run sees it gone and makes
+// another). Only this user's regular files are removed.
+void remove_stale_temporaries(const std::filesystem::path& dir, const std::string& name) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!is_temporary_of(entry->d_name, prefix)) continue;
+        const int fd = ::openat(::dirfd(folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(::dirfd(folder), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// mkstemp, then the lock that marks the file as this run's.
+int create_locked_temporary(std::string& name) {
+    const std::string pattern = name;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        name = pattern;
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 // The program's end: every output made durable and closed, then all renamed
@@ -127,16 +207,22 @@ OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
-    path_ = target_ = path;
+    path_ = path;
     mode_t mode = new_file_mode();
+    // Through symbolic links, live or dangling, the file they lead to is the
+    // one written: the links stay links.
+    if (int reason = follow_links(path, target_)) {
+        error = system_reason(path, reason);
+        return false;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             error = system_reason(path, EISDIR);
             return false;
         }
         if (!S_ISREG(st.st_mode)) {
-            fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd_ < 0) {
                 error = system_reason(path, errno);
                 return false;
@@ -146,15 +232,11 @@ bool OutputFile::open(const std::string& path, std::string& error) {
             return true;
         }
         // A file we may not write is not replaced behind its back.
-        if (::access(path.c_str(), W_OK) != 0) {
+        if (::access(target_.c_str(), W_OK) != 0) {
             error = system_reason(path, errno);
             return false;
         }
         mode = st.st_mode & 07777;
-        // Through a symbolic link, the file it leads to is the one replaced.
-        std::error_code ec;
-        if (fs::is_symlink(path, ec)) target_ = fs::canonical(path, ec).string();
-        if (ec) target_ = path;
     } else if (errno != ENOENT) {
         error = system_reason(path, errno);
         return false;
@@ -165,22 +247,46 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         error = system_reason(path, EISDIR);
         return false;
     }
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    remove_stale_temporaries(dir, target.filename().string());
     temp_ = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0 || ::fchmod(fd_, mode) != 0) {
+    // Where the file system allows, the file has no name until it is
+    // complete, so a run killed outright leaves nothing behind; linking it
+    // in needs /proc for a caller without privileges.
+    if (::access("/proc/self/fd", X_OK) == 0) fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    unnamed_ = fd_ >= 0;
+    if (!unnamed_) fd_ = create_locked_temporary(temp_);
+    if (fd_ < 0 || ::fchmod(fd_, mode) != 0 || (unnamed_ && ::flock(fd_, LOCK_EX) != 0)) {
         error = system_reason(path, errno);
         if (fd_ >= 0) {
             ::close(fd_);
-            ::unlink(temp_.c_str());
+            if (!unnamed_) ::unlink(temp_.c_str());
             fd_ = -1;
         }
         return false;
     }
-    pending_ = 1;
+    pending_ = !unnamed_;
     outputs().push_back(this);
-    temp_names().push_back(temp_.c_str());
+    if (pending_) temp_names().push_back(temp_.c_str());
     return true;
+}
+
+bool OutputFile::name_unnamed() {
+    // Under a name of the temporary pattern, then renamed over the target:
+    // a link cannot replace a file that exists.
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string pattern = temp_;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_ = pattern;
+        fill_unique_suffix(temp_);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            pending_ = 1;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    fail(errno);
+    return false;
 }
 
 void OutputFile::fail(int error_number) {
@@ -218,9 +324,14 @@ void OutputFile::drop() {
 
 bool OutputFile::finish() {
     if (fd_ < 0) return !error_;
-    if (!direct_ && !error_ && ::fsync(fd_) != 0) fail(errno);
-    if (::close(fd_) != 0) fail(errno);
-    fd_ = -1;
+    if (direct_) {
+        if (::close(fd_) != 0) fail(errno);
+        fd_ = -1;
+        return !error_;
+    }
+    if (!error_ && ::fsync(fd_) != 0) fail(errno);
+    if (!error_ && unnamed_) name_unnamed();
+    // Kept open, and so locked as this run's, until it is renamed.
     return !error_;
 }
 
@@ -232,7 +343,10 @@ bool OutputFile::commit() {
         return false;
     }
     pending_ = 0;
-    return true;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) fail(errno);
+    return !error_;
 }
 
 void OutputFile::discard() {

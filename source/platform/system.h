@@ -29,7 +29,11 @@ int platform_read_small_file(const std::string& path, std::size_t limit, std::st
 // a temporary file beside the target, renamed into place when the program
 // ends well and removed when it fails, so a file that already exists is
 // never left half-written. A target that exists and is no regular file (a
-// device such as /dev/null, a pipe) is written straight through.
+// device such as /dev/null, a pipe) is written straight through. A symbolic
+// link, even one to a file not there yet, is written through to that file.
+// The temporary file has no name until the end where the file system allows
+// (O_TMPFILE); elsewhere ".NAME.XXXXXX", locked while the run lasts, and one
+// left by a killed run is removed by the next run writing NAME.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -42,9 +46,8 @@ public:
     bool open(const std::string& path, std::string& error);
     bool is_open() const { return fd_ >= 0; }
     bool straight_through() const { return direct_; }
-    // Where the bytes go until the file is complete (the target itself when
-    // written straight through).
-    const std::string& working_path() const { return direct_ ? path_ : temp_; }
+    // Where the bytes go, for a writer of its own (it must not close it).
+    int descriptor() const { return fd_; }
     const std::string& path() const { return path_; }
 
     // Every byte is written or the file is failed with the system's reason;
@@ -67,10 +70,13 @@ public:
 private:
     // At the file's position when offset is null, else at *offset.
     bool write_all(const void* data, std::size_t size, const std::uint64_t* offset);
+    // Links a file opened without a name under a temporary name (finish).
+    bool name_unnamed();
 
     std::string path_, target_, temp_;
     int fd_ = -1;
     bool direct_ = false;
+    bool unnamed_ = false; // O_TMPFILE: no name until finish
     bool dropped_ = false;
     volatile int pending_ = 0; // the temporary file exists
     int error_ = 0;
