@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "game.h"
@@ -26,7 +26,6 @@ constexpr int kDying = 200, kPoleSlide = 300, kGoalItemWalk = 301, kFinalGoalWal
 constexpr int kGoalPole = 300, kMidpointFlag = 500, kEventTrigger = 102;
 constexpr int kCameraStop = 20, kFinalGoal = 30; // variants of the event trigger
 constexpr int kGoalItem = 140, kMessageBlock = 300;
-
 
 std::string px(int units) { return std::to_string(units / 100) + " px"; }
 
