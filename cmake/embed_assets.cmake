@@ -29,5 +29,5 @@ ${rows}    {nullptr, nullptr, 0},
 };
 ")
   add_library(${target} STATIC ${outputs} ${CMAKE_BINARY_DIR}/embedded/stage_index.cpp)
-  target_include_directories(${target} PUBLIC ${root}/include)
+  target_include_directories(${target} PUBLIC ${root}/include/data)
 endfunction()

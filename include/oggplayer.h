@@ -8,9 +8,10 @@
 // 0 when the stream plays, -1 on failure. time_pos in ms; mode 0 once, 1 loop.
 int PlayOgg(const void* buffer, int len, int time_pos, int mode);
 void StopOgg(); // harmless when nothing plays
-// true (the default): a thread decodes ahead of the mixer. false: for a build
-// without threads, the mixer's pull decodes each buffer as it needs it. Either
-// way the mixer's output is the same. Takes effect at the next PlayOgg.
+// true (the default): a thread decodes ahead of the mixer, where the audio
+// device has threads. false, or on the page: the mixer's pull decodes each
+// buffer as it needs it. Either way the mixer's output is the same. Takes
+// effect at the next PlayOgg.
 void oggplayer_decode_on_thread(bool on_thread);
 
 // Memory streams, the decoder's only way to the bytes. A stream is named by

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "asnd.h"
+#include "audio_device.h"
 #include "audio_mixer.h"
 #include "lwp.h"
 #include "platform.h"
@@ -288,7 +289,7 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     ogg.pass_gave_samples = false;
     ogg.published = 0;
     ogg.taken = 0;
-    ogg.on_thread = decode_on_thread;
+    ogg.on_thread = decode_on_thread && audio_device_has_threads();
     ogg_thread_running = 1;
     if (ogg.on_thread) {
         lwpq_t queue = LWP_TQUEUE_NULL;

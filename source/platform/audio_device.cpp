@@ -29,6 +29,8 @@ void advance_with_present(const std::uint32_t*, long) {
 void advance_silently_with_present(const std::uint32_t*, long) { mixer_advance_silently(kFramesPerPresent); }
 }  // namespace
 
+bool audio_device_has_threads() { return true; }
+
 void audio_device_start() {
     static bool started = false;
     if (started) return;

@@ -7,6 +7,9 @@
 // (48 kHz stereo, 512-frame buffers); headless, muted or without a device,
 // the present clock advances the mixer 800 frames per presented frame.
 void audio_device_start();
+// Whether the music player may decode on a thread of its own: the desktop
+// has threads; the page has one, so there the mixer's own pull decodes.
+bool audio_device_has_threads();
 
 // Levels as heard from the audio device, in percent (0-100): the master
 // level the volume keys step, and the music and effect levels of the

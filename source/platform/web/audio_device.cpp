@@ -11,7 +11,6 @@
 #include "audio_levels.h"
 #include "audio_mixer.h"
 #include "audio_out.h"
-#include "oggplayer.h"
 #include "platform.h"
 #include "settings.h"
 
@@ -38,6 +37,8 @@ void advance_with_present(const std::uint32_t*, long) {
 }
 }  // namespace
 
+bool audio_device_has_threads() { return false; }
+
 void audio_device_start() {
     static bool started = false;
     if (started) return;
@@ -45,7 +46,6 @@ void audio_device_start() {
     const Settings& settings = platform_settings();
     audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
     muted = settings.muted;
-    oggplayer_decode_on_thread(false);
     if (platform_config().null) return;
     platform_add_present_hook(advance_with_present);
     page_show_muted(muted);
