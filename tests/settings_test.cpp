@@ -289,15 +289,23 @@ TEST(SettingsUpdate, SavingReplacesTheFileReadAtStart) {
     ASSERT_TRUE(platform_save_settings(error)) << error;
     EXPECT_EQ(slurp(fresh), format_settings(s));
 
-    write_file(dir / "real.ini", "# mine\n[sound]\nmaster_volume = 20\n");
+    // A command line's setting for the run (--scale 3) stays out of the file;
+    // a change made back after a save is saved too.
+    write_file(dir / "real.ini", "# mine\n[window]\nscale = 2\n[sound]\nmaster_volume = 20\n");
     fs::permissions(dir / "real.ini", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink("real.ini", dir / "link.ini");
     ASSERT_TRUE(platform_read_settings((dir / "link.ini").string(), error)) << error;
     s = platform_settings();
-    s.master_volume = 30;
+    s.scale = 3;
     platform_use_settings(s);
-    ASSERT_TRUE(platform_save_settings(error)) << error;
-    EXPECT_EQ(slurp(dir / "real.ini"), "# mine\n[sound]\nmaster_volume = 30\n");
+    platform_settings_started();
+    for (int volume : {30, 20, 30}) {
+        s.master_volume = volume;
+        platform_use_settings(s);
+        ASSERT_TRUE(platform_save_settings(error)) << error;
+        EXPECT_EQ(slurp(dir / "real.ini"),
+                  "# mine\n[window]\nscale = 2\n[sound]\nmaster_volume = " + std::to_string(volume) + "\n");
+    }
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(fs::status(dir / "real.ini").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     std::vector<std::string> names;

@@ -279,6 +279,7 @@ int settings_from_file() {
     if (options.scale >= 0) settings.scale = options.scale;
     if (options.fullscreen) settings.fullscreen = true;
     platform_use_settings(settings);
+    platform_settings_started();
     if (!options.write_config) return -1;
     std::string written;
     if (!platform_write_settings(options.config, written, error)) {

@@ -22,6 +22,9 @@ std::string folder;
 // The file read at start, where the game saves the player's changes; ""
 // when none was read.
 std::string read_path;
+// The settings as the run started, or as last saved: what differs from
+// them is the player's change.
+Settings saved;
 
 constexpr std::string_view kWindow = "window", kSound = "sound", kWiiRemote = "wii_remote",
                            kGameCube = "gamecube";
@@ -304,6 +307,18 @@ std::string setting_name(int id) {
     return std::string(b.button) + ((id - kScalarCount) % 2 ? std::string(kPadSuffix) : "");
 }
 
+void copy_setting(Settings& to, const Settings& from, int id) {
+    if (id < kScalarCount) {
+        const Scalar& scalar = kScalars[id];
+        if (scalar.number) to.*scalar.number = from.*scalar.number;
+        else to.*scalar.flag = from.*scalar.flag;
+        return;
+    }
+    ButtonKeys* mine = button_of(to, id);
+    const ButtonKeys* theirs = button_of(from, id);
+    if (mine && theirs) (*mine).*list_of(id) = (*theirs).*list_of(id);
+}
+
 std::string_view section_of_setting(int id) {
     if (id < kScalarCount) return kScalars[id].section;
     return section_of(default_button_keys()[std::size_t((id - kScalarCount) / 2)].pad);
@@ -509,6 +524,7 @@ std::string settings_pad_button_name(std::string_view name) {
 
 const Settings& platform_settings() { return current; }
 void platform_use_settings(const Settings& settings) { current = settings; }
+void platform_settings_started() { saved = current; }
 const std::string& platform_settings_folder() { return folder; }
 
 Settings parse_settings(std::string_view text, const std::string& file, std::vector<std::string>& problems) {
@@ -683,6 +699,7 @@ bool platform_read_settings(const std::string& file, std::string& error) {
     if (const int problem = platform_read_small_file(path, kLargest, text)) {
         if (problem == ENOENT && file.empty()) {
             read_path = path; // the player's first change makes it
+            saved = current;
             return true;
         }
         error = "cannot read the settings file " + path + ": " + read_reason(problem);
@@ -694,7 +711,7 @@ bool platform_read_settings(const std::string& file, std::string& error) {
     }
     read_path = path;
     std::vector<std::string> problems;
-    current = parse_settings(text, path, problems);
+    saved = current = parse_settings(text, path, problems);
     for (const std::string& p : problems) std::fprintf(stderr, "pratfall: %s\n", p.c_str());
     return true;
 }
@@ -732,9 +749,16 @@ bool platform_save_settings(std::string& error) {
             return false;
         }
     }
-    const std::string updated = update_settings_text(text, current);
-    if (updated == text) return true;
-    if (write_whole_file(read_path, updated, true, error)) return true;
+    // The file's own settings, with what the player changed in the game.
+    std::vector<std::string> ignored;
+    Settings wanted = parse_settings(text, read_path, ignored);
+    for (int id = 0; id < setting_count(); ++id)
+        if (value_text(current, id) != value_text(saved, id)) copy_setting(wanted, current, id);
+    const std::string updated = update_settings_text(text, wanted);
+    if (updated == text || write_whole_file(read_path, updated, true, error)) {
+        saved = current;
+        return true;
+    }
     error = "cannot save the settings: " + error.substr(error.rfind("cannot write ", 0) == 0 ? 13 : 0);
     return false;
 }

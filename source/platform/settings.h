@@ -52,6 +52,10 @@ struct Settings {
 // The settings in force (the defaults until a file is read).
 const Settings& platform_settings();
 void platform_use_settings(const Settings& settings);
+// The settings in force now, the file's and the command line's, are where
+// the run starts: a save writes only what changes after this, so an option
+// given for one run (--scale 3) never reaches the file. Called by the driver.
+void platform_settings_started();
 
 // The backend's key names: a name's own spelling ("left" gives "Left"), or
 // "" when no key has that name.
@@ -89,8 +93,9 @@ bool platform_write_settings(const std::string& file, std::string& written, std:
 // added at the end when the text has none). No text at all gives
 // format_settings.
 std::string update_settings_text(std::string_view text, const Settings& settings);
-// Writes the settings in force to the file read at start (the default path
-// when none was named) with update_settings_text, through a temporary file
+// Writes the settings changed since the start of the run (or the last
+// save) to the file read at start (the default path when none was named)
+// with update_settings_text, through a temporary file
 // beside it and a rename, making its folder. When no file was read
 // (--no-config, or a headless run without --config) nothing is written and
 // the answer is true. On failure the file is as it was and error says why.
