@@ -1,5 +1,5 @@
-// The route solver's ground: a saved run comes back whole, and a route the
-// search finds replays as an input script to the same clear.
+// The route solver: a route it finds replays as an input script to the same
+// clear; its goals, and its command line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,7 +12,6 @@
 #include "harness.h"
 #include "main.h"
 #include "route_search.h"
-#include "state_dump.h"
 
 namespace {
 
@@ -22,35 +21,6 @@ protected:
     static void SetUpTestSuite() { harness::boot(true); }
     void SetUp() override { harness::reset(); }
 };
-
-// Every table and scalar after each of n updates; the frame count is left
-// out, since a restored run presents its frames again.
-std::vector<std::string> states_over(int n) {
-    std::vector<std::string> lines;
-    for (int u = 0; u < n; ++u) {
-        harness::updates(1);
-        lines.push_back(state_json(u, 0, true));
-    }
-    return lines;
-}
-
-// The castle draws random numbers for its lava jumpers and its switch
-// enemies, so a generator left out of the snapshot would show at once.
-TEST_F(Solver, ARestoredRunPlaysOnExactlyAsBefore) {
-    harness::play_section(1, 4, 0);
-    // The castle opens with a hint box, which waits for a button.
-    harness::feed("1\n1 wa\n40 right\n8 right a\n500 right\n");
-    harness::updates(60);
-    RunStateHandle saved;
-    saved.save();
-    const std::vector<std::string> first = states_over(150);
-    harness::updates(200); // the world moves on, the pads too
-    saved.restore();
-    harness::feed("500 right\n");
-    const std::vector<std::string> again = states_over(150);
-    ASSERT_EQ(first.size(), again.size());
-    for (std::size_t u = 0; u < first.size(); ++u) ASSERT_EQ(first[u], again[u]) << "update " << u;
-}
 
 // The last moments before 1-1's recorded run touches the goal pole,
 // searched afresh: the search finds its own way to the next stage's intro,

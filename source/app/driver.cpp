@@ -26,6 +26,7 @@
 #include "options.h"
 #include "pads_script.h"
 #include "render_map.h"
+#include "run_state.h"
 #include "platform.h"
 #include "settings.h"
 #include "shell/shell.h"
@@ -36,7 +37,6 @@
 
 namespace {
 Options options;
-long updates_done = 0;
 OutputFile state_out;
 OutputFile hashes_out;
 OutputFile record_out;
@@ -111,7 +111,7 @@ void write_recording() {
 }
 
 void after_update() {
-    ++updates_done;
+    const long updates_done = run_count_update();
     const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);

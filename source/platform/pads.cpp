@@ -133,7 +133,8 @@ void pads_use_source(PadSource next) {
 }
 
 PadsState pads_state() {
-    return {gc_pad.held, gc_pad.down, wii_pad.held, wii_pad.down, gc_pad.scans, wii_pad.scans};
+    return {gc_pad.held, gc_pad.down, wii_pad.held, wii_pad.down, gc_pad.scans, wii_pad.scans,
+            gc_pad.run, wii_pad.run, gc_pad.used, wii_pad.used};
 }
 
 void pads_set_state(const PadsState& s) {
@@ -143,4 +144,8 @@ void pads_set_state(const PadsState& s) {
     wii_pad.held = s.wii_held;
     wii_pad.down = s.wii_down;
     wii_pad.scans = s.wii_scans;
+    gc_pad.run = s.gc_run;
+    gc_pad.used = s.gc_used;
+    wii_pad.run = s.wii_run;
+    wii_pad.used = s.wii_used;
 }

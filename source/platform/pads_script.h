@@ -2,6 +2,7 @@
 // held on each pad. Used by the driver (--input, --record) and by tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,10 +32,13 @@ using PadSource = PadRun (*)(long scan);
 void pads_use_source(PadSource source);
 
 // What the next scans depend on: the masks held at the last scan (which
-// decide what counts as newly pressed) and the scan numbers.
+// decide what counts as newly pressed), the scan numbers and each pad's
+// place in the script (its run, and the scans already taken from that run).
 struct PadsState {
     std::uint32_t gc_held, gc_down, wii_held, wii_down;
     long gc_scans, wii_scans;
+    std::size_t gc_run, wii_run;
+    long gc_used, wii_used;
 };
 PadsState pads_state();
 void pads_set_state(const PadsState& state);

@@ -25,35 +25,10 @@
 #include "game/stage_catalogue.h"
 #include "main.h"
 #include "pads.h"
-#include "system.h"
-
-struct RunState {
-    WorldSnapshot world;
-    PadsState pads;
-    std::uint32_t rand;
-};
 
 // Plain data, so the search can keep states in memory it shares between
 // processes and copy them as bytes.
 static_assert(std::is_trivially_copyable_v<RunState>);
-
-namespace {
-void save_run(RunState& to) {
-    world_save(to.world);
-    to.pads = pads_state();
-    to.rand = platform_rand_state();
-}
-void restore_run(const RunState& from) {
-    world_restore(from.world);
-    pads_set_state(from.pads);
-    platform_rand_set_state(from.rand);
-}
-} // namespace
-
-RunStateHandle::RunStateHandle() : state(std::make_unique<RunState>()) {}
-RunStateHandle::~RunStateHandle() = default;
-void RunStateHandle::save() { save_run(*state); }
-void RunStateHandle::restore() const { restore_run(*state); }
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -391,7 +366,7 @@ void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& 
             o = Outcome{Outcome::dropped, 0, 0, 0, 0, false, false, false, 0, 0, 0, 0};
             // Past this process's first clear nothing it plays can come first.
             if (done) continue;
-            restore_run(area.beam[i]);
+            run_state_restore(area.beam[i]);
             begin_chunk();
             ++nodes;
             bool lost = false;
@@ -410,7 +385,7 @@ void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& 
             o = Outcome{Outcome::kept, 0, state_key(), place_bucket(goal), progress(goal), zxon == 1,
                         in_a_goal(), false, sta, stb, stc, (ma + fx) / 100};
             reached.emplace_back();
-            save_run(reached.back());
+            run_state_save(reached.back());
             reached_slot.push_back(i * kActionCount + a);
         }
     }
@@ -454,7 +429,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     RunStateHandle origin;
     origin.save();
     pads_use_source(steered_scan);
-    save_run(area.beam[0]);
+    run_state_save(area.beam[0]);
     int beam_size = 1;
 
     std::fflush(nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pads_script.h"
+#include "run_state.h"
 
 // What counts as the stage cleared, and which sections lie on its way.
 struct StageGoal {
@@ -75,20 +76,6 @@ std::vector<SearchParams> search_schedule();
 // same world gives the same route for every count of jobs.
 SearchResult search_with_schedule(const StageGoal& goal, const std::vector<SearchParams>& schedule, int jobs,
                                   double seconds, const std::string& label);
-
-// Everything the next update depends on, for going back to it.
-struct RunState;
-struct RunStateHandle {
-    RunStateHandle();
-    ~RunStateHandle();
-    RunStateHandle(const RunStateHandle&) = delete;
-    RunStateHandle& operator=(const RunStateHandle&) = delete;
-    void save();
-    void restore() const;
-
-private:
-    std::unique_ptr<RunState> state;
-};
 
 // Plays scans as an input script from the current state, one update at a
 // time, until done() says so after an update, or the scans and `patience`
