@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point boot_started;
 int result_pipe = -1;
 
-void report_first_frame(const std::uint32_t*, long number) {
+void report_first_frame(const std::uint32_t*, long long number) {
     if (number != 1) return;
     const double seconds = std::chrono::duration<double>(Clock::now() - boot_started).count();
     (void)!write(result_pipe, &seconds, sizeof seconds);

@@ -524,6 +524,7 @@ TEST(CommandLine, CompareRefusesAMalformedFileNamingItsLine) {
         {"1 0123456789ABCDEF\n", "bad.txt:1: a hash line"},
         {"1 Q__________\n", "bad.txt:1: a hash line"},
         {"1 0123456789abcdef\n3 0123456789abcdef\n", "bad.txt:2: update 3 follows update 1"},
+        {"1 0123456789abcdef\n999999999999 0123456789abcdef\n", "bad.txt:2: update 999999999999 follows update 1"},
         {"\n{\"update\":1,\"hash\":\"0123456789abcdef\",\"ma\":x}\n", "bad.txt:2: a value is a whole number"},
         {"{\"update\":1,\"hash\":\"0123456789abcdef\",\"ta\":[1,2}\n", "bad.txt:1: a table ends with ]"},
         {"{\"update\":1,\"hash\":12}\n", "bad.txt:1: \"hash\" is a string"},

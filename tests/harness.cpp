@@ -23,7 +23,7 @@ namespace {
 bool booted = false;
 std::vector<std::uint32_t> last_frame(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
 
-void keep_frame(const std::uint32_t* pixels, long) {
+void keep_frame(const std::uint32_t* pixels, long long) {
     if (!pixels) return; // the null backend draws nothing
     last_frame.assign(pixels, pixels + last_frame.size());
 }

@@ -19,7 +19,7 @@ struct Field {
 
 // One update of a run, pointing into the line it was read from.
 struct Entry {
-    long update = 0;
+    long long update = 0; // up to 12 digits: more than a 32-bit long holds
     std::string_view hash; // as the file writes it; empty: a dump written without one
     std::uint64_t hash_value = 0;
     bool dump = false;
@@ -39,9 +39,9 @@ bool is_integer(std::string_view text) {
     return true;
 }
 
-bool update_number(std::string_view text, long& update) {
+bool update_number(std::string_view text, long long& update) {
     if (!is_integer(text) || text[0] == '-' || text.size() > 12) return false;
-    update = std::stol(std::string(text));
+    update = std::stoll(std::string(text));
     return true;
 }
 
@@ -136,8 +136,8 @@ public:
     explicit Run(const std::string& path) : path_(path), in_(path, std::ios::binary) {}
     bool readable() const { return bool(in_); }
     const std::string& path() const { return path_; }
-    long updates() const { return updates_; }
-    long line() const { return number_; }
+    long long updates() const { return updates_; }
+    long long line() const { return number_; }
 
     // False at the end of the file or on a malformed line (error set).
     bool next(Entry& entry, std::string& error) {
@@ -191,7 +191,7 @@ private:
     std::string path_;
     std::ifstream in_;
     std::string line_;
-    long number_ = 0, updates_ = 0, last_ = 0;
+    long long number_ = 0, updates_ = 0, last_ = 0;
     bool dump_ = false;
 };
 

@@ -87,7 +87,7 @@ void write_shot(OutputFile& out, const std::uint32_t* frame, int width = GRRLIB_
     if (std::fclose(file) != 0 || !written) out.fail(written ? errno : reason);
 }
 
-void take_shots(const std::uint32_t* frame, long number) {
+void take_shots(const std::uint32_t* frame, long long number) {
     for (std::size_t i = 0; i < options.shots.size(); ++i) {
         if (options.shots[i].frame != number || shot_taken[i]) continue;
         write_shot(*shot_outs[i], frame);

@@ -8,7 +8,7 @@
 
 namespace {
 // Numbers straight into the line, with no string of their own on the way.
-void append_number(std::string& out, long value) {
+void append_number(std::string& out, long long value) {
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
@@ -125,11 +125,11 @@ bool read_hash_text(std::string_view text, std::uint64_t& hash) {
     return true;
 }
 
-std::string state_json(long update, long frame, bool with_tables) {
+std::string state_json(long update, long long frame, bool with_tables) {
     return state_json(update, frame, with_tables, state_hash());
 }
 
-std::string state_json(long update, long frame, bool with_tables, std::uint64_t hash) {
+std::string state_json(long update, long long frame, bool with_tables, std::uint64_t hash) {
     // Built in a buffer kept from line to line, so a dump of every update
     // costs one allocation per line, the line handed back.
     thread_local std::string out;

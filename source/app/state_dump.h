@@ -31,6 +31,6 @@ void list_hash_text(std::uint64_t hash, char (&text)[kListHashSize + 1]);
 // characters); false for anything else.
 bool read_hash_text(std::string_view text, std::uint64_t& hash);
 
-std::string state_json(long update, long frame, bool with_tables);
+std::string state_json(long update, long long frame, bool with_tables);
 // The same, with the state's hash already taken (a run that also lists hashes).
-std::string state_json(long update, long frame, bool with_tables, std::uint64_t hash);
+std::string state_json(long update, long long frame, bool with_tables, std::uint64_t hash);

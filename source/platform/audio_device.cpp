@@ -19,14 +19,14 @@ std::atomic<bool> muted{false};
 
 // Headless runs must give the same audio on every run: in lockstep, the
 // music voice waits for a buffer the decoder has not finished yet.
-void advance_with_present(const std::uint32_t*, long) {
+void advance_with_present(const std::uint32_t*, long long) {
     static std::int16_t out[2 * kFramesPerPresent];
     mixer_render_in_lockstep(out, kFramesPerPresent);
     audio_out_write(out, kFramesPerPresent);
 }
 
 // The null backend mixes nothing, but its voices fall idle as they would.
-void advance_silently_with_present(const std::uint32_t*, long) { mixer_advance_silently(kFramesPerPresent); }
+void advance_silently_with_present(const std::uint32_t*, long long) { mixer_advance_silently(kFramesPerPresent); }
 }  // namespace
 
 bool audio_device_has_threads() { return true; }

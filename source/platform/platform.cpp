@@ -25,8 +25,10 @@ constexpr auto kPresentPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 PlatformConfig config;
 std::vector<PresentHook> present_hooks;
-long frames_presented = 0;
-long frames_at_last_wait = -1;
+// Two an update: past 2^31 within the longest run --updates takes, so 64 bits
+// wherever long is 32.
+long long frames_presented = 0;
+long long frames_at_last_wait = -1;
 Clock::time_point next_tick{};
 
 // The game's frame last presented: what the window shows, the pause dims
@@ -102,7 +104,7 @@ const PlatformConfig& platform_config() { return config; }
 
 void platform_add_present_hook(PresentHook hook) { present_hooks.push_back(hook); }
 
-long platform_frames_presented() { return frames_presented; }
+long long platform_frames_presented() { return frames_presented; }
 
 void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;

@@ -34,9 +34,9 @@ void platform_show_frame(const std::uint32_t* frame);
 
 // Called after each present, with the frame and its 1-based number: the
 // driver's shots and the headless mixer hang off it.
-using PresentHook = void (*)(const std::uint32_t* frame, long number);
+using PresentHook = void (*)(const std::uint32_t* frame, long long number);
 void platform_add_present_hook(PresentHook hook);
-long platform_frames_presented();
+long long platform_frames_presented();
 
 // Pumps window events (closing the window ends the program with status 0;
 // F11 and Alt+Enter toggle fullscreen) and hands the platform's own keys and

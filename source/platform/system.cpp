@@ -19,6 +19,10 @@
 #include <string_view>
 #include <vector>
 
+// An output or an existing file past 2 GiB must not fail on a 32-bit
+// processor: the build asks for 64-bit file offsets there.
+static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace {
 // xorshift32 from a fixed start: tiny, fast and identical on every machine,
 // which replays and speedrun comparisons depend on.

@@ -28,7 +28,7 @@ bool muted = false;
 bool paused = false;
 
 // The mixer's own output goes to --audio-out, the weighed stream to the page.
-void advance_with_present(const std::uint32_t*, long) {
+void advance_with_present(const std::uint32_t*, long long) {
     static std::int16_t out[2 * kFramesPerPresent], device[2 * kFramesPerPresent];
     mixer_render_with_levels(out, device, kFramesPerPresent,
                              audio_mixer_levels(master_level, music_level, effect_level, muted));
