@@ -398,6 +398,29 @@ TEST_F(Enemies, ThrowerHoldsTheHeroTenUpdatesThenThrowsIt) {
     }
 }
 
+// The pole goes either way; the goal goes with it only while the hero is
+// still outside: one already in the castle is parked far above the world
+// and would fall for half an hour with nothing to land on.
+TEST_F(Enemies, ThrowerTakesTheGoalOnlyFromAHeroNotYetInTheCastle) {
+    struct Case {
+        int goal_update;
+        bool cancelled;
+    } cases[] = {{1, true}, {109, true}, {110, false}, {200, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        floor_everywhere();
+        ground(1, 10000, kFloorTop - 30000, 3000, 30000, 300); // the pole
+        const int s = spawn(10000 + 2500, 0, 6, 1, 0);          // standing on its foot
+        ab[s] = standing_y(s, kFloorTop);
+        axzimen[s] = 1;
+        mtype = 300;
+        mtm = c.goal_update;
+        enemy_pass();
+        EXPECT_EQ(sa[1], -800000) << "update " << c.goal_update << ": the pole is knocked over";
+        EXPECT_EQ(mtype, c.cancelled ? 0 : 300) << "update " << c.goal_update;
+    }
+}
+
 TEST_F(Enemies, ThrowerCarriesAnItemAndThrowsItToTheRight) {
     floor_everywhere();
     const int thrower = spawn(20000, 0, 6, 0, 0);

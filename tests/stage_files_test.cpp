@@ -330,7 +330,8 @@ TEST(StageFiles, EverySectionBuildsWhatTheOldCatalogueGave) {
 
 TEST(StageFiles, EverySelectionBuildsTheSameWorldAsBefore) {
     // Hashes of the whole world each selection built before the move,
-    // rules included: the sky's way back, its return, the castle's back entrances.
+    // rules included: the sky's way back, its return, the castle's back
+    // entrances; 1-3 and 3-1 as their ends were rebuilt against the thrower.
     struct Built {
         int world, stage, section, stagepoint;
         std::uint64_t hash;
@@ -340,9 +341,9 @@ TEST(StageFiles, EverySelectionBuildsTheSameWorldAsBefore) {
         {1, 2, 0, 0, 0x9889e3e5505b6d37ull},
         {1, 2, 1, 0, 0x9eb6b6fab5c48756ull},
         {1, 2, 2, 0, 0xe24cc0ccb6249942ull},
-        {1, 3, 6, 0, 0x0754683307bf1751ull},
-        {1, 3, 0, 0, 0x0754683307bf1751ull},
-        {1, 3, 0, 1, 0x28b1a7bdfea08a38ull},
+        {1, 3, 6, 0, 0xa859344c26cfea00ull},
+        {1, 3, 0, 0, 0xa859344c26cfea00ull},
+        {1, 3, 0, 1, 0x8c8b7c2ac2b73345ull},
         {1, 3, 1, 0, 0x5525518ec0ccc9e1ull},
         {1, 3, 5, 0, 0x2a3b81c33555e100ull},
         {1, 4, 0, 0, 0x3b72d65b89ae3000ull},
@@ -356,7 +357,7 @@ TEST(StageFiles, EverySelectionBuildsTheSameWorldAsBefore) {
         {2, 4, 12, 0, 0x990215d7ab165ceeull},
         {2, 4, 1, 0, 0x70ed64b4dee87311ull},
         {2, 4, 2, 0, 0x4c0ade0c47544a8eull},
-        {3, 1, 0, 0, 0xae6845e774017009ull},
+        {3, 1, 0, 0, 0xe0232213edd9845dull},
     };
     for (const Built& c : cases) {
         build_selection(c.world, c.stage, c.section, c.stagepoint);

@@ -10,6 +10,7 @@
 #include "kinds.h"
 #include "loadg.h"
 #include "main.h"
+#include "player_states.h"
 
 namespace enemy {
 
@@ -102,7 +103,8 @@ void park_volley_triggers() {
 }
 
 // The first thrower to stand on the goal pole knocks it over, takes the
-// goal from the hero and puts the field music back on.
+// goal from the hero and puts the field music back on. A hero already in
+// the castle keeps the goal: parked out of sight, it could never come back.
 void work_the_pole(int ex) {
     for (int s = 0; s < T_TRAP; ++s) {
         if (stype[s] == kTrapGoalPole && ex >= -8000 && aa[t] > sa[s] + 1999 &&
@@ -113,7 +115,7 @@ void work_the_pole(int ex) {
     }
     if (atm[t] == 100) {
         eyobi(aa[t], ab[t] - 28500, 0, 0, 0, 0, 1000, 28800, 4, 20);
-        if (mtype == 300) {
+        if (mtype == hero::kGoalPole && mtm < hero::kGoalInCastle) {
             mtype = 0;
             StopSoundMem(oto[11]);
             bgmchange(oto[100]);

@@ -177,7 +177,7 @@ void goal_pole() {
         mmuki = 1;
     }
     if (n >= 44 && n <= 108) mc = 300;
-    if (n == 110) {
+    if (n == kGoalInCastle) {
         mb = kHidden;
         mc = 0;
     }

@@ -12,6 +12,9 @@ constexpr int kNormal = 0, kGiant = 1, kSpringLaunch = 2, kDeadlyLaunch = 3, kLa
 
 // Parked far above the world: out of sight and out of every pass's reach.
 constexpr int kHidden = -80000000;
+// The update of the pole's goal at which the hero has walked into the castle
+// and is parked out of sight.
+constexpr int kGoalInCastle = 110;
 
 bool in_goal_state();
 // The death trigger: the same sequence whatever brought the hit points down.
