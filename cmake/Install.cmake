@@ -34,22 +34,56 @@ add_custom_command(OUTPUT ${screenshot}
   COMMENT "Taking the store screenshot"
   VERBATIM)
 
+set(pratfall_maintainer_default "The Pratfall developers <maintainers@pratfall.example.org>")
+set(PRATFALL_MAINTAINER "${pratfall_maintainer_default}" CACHE STRING "the package's Maintainer field, \"NAME <MAIL>\"")
+if(NOT PRATFALL_MAINTAINER MATCHES "^[^<>]+ <[^<> @]+@[^<> @]+>$")
+  message(WARNING "PRATFALL_MAINTAINER is \"NAME <MAIL>\", not \"${PRATFALL_MAINTAINER}\": using \"${pratfall_maintainer_default}\"")
+  set(PRATFALL_MAINTAINER "${pratfall_maintainer_default}" CACHE STRING "the package's Maintainer field, \"NAME <MAIL>\"" FORCE)
+endif()
 configure_file(${packaging}/${PRATFALL_APP_ID}.metainfo.xml.in ${staged}/${PRATFALL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${packaging}/pratfall.6.in ${staged}/pratfall.6 @ONLY)
-add_custom_target(package_files ALL DEPENDS ${icon_files} ${screenshot})
+configure_file(${packaging}/changelog.in ${staged}/changelog @ONLY)
+configure_file(${packaging}/copyright ${staged}/copyright @ONLY)
 
-install(TARGETS pratfall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The manual page and the changelog go compressed, as a distribution wants
+# them: gzip -9, without a name or time stamp, so every build gives the same bytes.
+find_program(PRATFALL_GZIP gzip REQUIRED)
+set(compressed)
+foreach(file pratfall.6 changelog)
+  add_custom_command(OUTPUT ${staged}/${file}.gz
+    COMMAND ${PRATFALL_GZIP} -9 -n -c ${staged}/${file} > ${staged}/${file}.gz
+    DEPENDS ${staged}/${file}
+    VERBATIM)
+  list(APPEND compressed ${staged}/${file}.gz)
+endforeach()
+add_custom_target(package_files ALL DEPENDS ${icon_files} ${screenshot} ${compressed})
+
+# The game goes where a distribution keeps games: /usr/games for the package
+# (cmake --install --prefix /usr too); under any other prefix (/usr/local by
+# default) in bin/, which every system's PATH has.
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(pratfall_program_dir games)
+  else()
+    set(pratfall_program_dir bin)
+  endif()
+]])
+install(TARGETS pratfall RUNTIME DESTINATION "\${pratfall_program_dir}")
 install(FILES ${packaging}/${PRATFALL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${staged}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${staged}/${PRATFALL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${screenshot} DESTINATION ${CMAKE_INSTALL_DATADIR}/pratfall/screenshots)
-install(FILES ${staged}/pratfall.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${staged}/pratfall.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${staged}/copyright ${staged}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package: its library dependencies are read off the binary.
+# The Debian package: its library dependencies are read off the binary; the
+# binary is stripped, its debug symbols going to pratfall-dbgsym.
 set(CPACK_PACKAGE_NAME pratfall)
 set(CPACK_PACKAGE_VENDOR "The Pratfall developers")
-set(PRATFALL_MAINTAINER "The Pratfall developers" CACHE STRING "the package's Maintainer field, \"NAME <MAIL>\"")
 set(CPACK_PACKAGE_CONTACT ${PRATFALL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PRATFALL_MAINTAINER})
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debug_package.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-scrolling platform game whose stages are full of traps")
 set(CPACK_PACKAGE_DESCRIPTION "A small cat-like hero runs through three worlds of short stages whose
 whole character lies in their traps: invisible blocks, blocks that release
@@ -57,7 +91,8 @@ enemies, floors that drop away, pipes that kill and springs that launch you
 off the screen. Deterministic: runs can be recorded, replayed and compared.")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${PRATFALL_HOMEPAGE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Not stripped at install: the package generator splits the debug symbols off first.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -52,7 +52,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/pratfall.deb"
 
 echo "=== apt-get install ./pratfall.deb in the chroot"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 "$@"; }
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games HOME=/root LC_ALL=C.UTF-8 "$@"; }
 in_root apt-get -o DPkg::Lock::Timeout=300 update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq /tmp/pratfall.deb
 
@@ -62,7 +62,7 @@ in_root pratfall --headless --updates 100 --stage 1-1-0
 for file in /usr/share/applications/io.github.pratfall.Pratfall.desktop \
             /usr/share/metainfo/io.github.pratfall.Pratfall.metainfo.xml \
             /usr/share/icons/hicolor/256x256/apps/io.github.pratfall.Pratfall.png \
-            /usr/share/man/man6/pratfall.6; do
+            /usr/share/man/man6/pratfall.6.gz; do
     [ -f "$root$file" ] || { echo "check-deb: the package did not install $file" >&2; exit 1; }
 done
 echo "check-deb: $(basename "$deb") installs and runs on a clean bookworm"

@@ -10,8 +10,9 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
     echo "test.sh: JOBS must be a whole number of jobs, 1 or more, not '$jobs'" >&2
     exit 2
 fi
-# Chromium for the browser test, which builds and runs the game in it.
-scripts/setup.sh chromium
+# Chromium for the browser test, which builds and runs the game in it;
+# lintian for the review of the Debian package.
+scripts/setup.sh chromium lintian
 
 # run_suite BUILD-DIR TARGET CTEST-REGEX CMAKE-ARGS...
 run_suite() {
@@ -30,6 +31,12 @@ TSAN_OPTIONS=halt_on_error=1 \
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan all . -DCMAKE_BUILD_TYPE=Debug "-DPRATFALL_SANITIZE=address,undefined"
 run_suite build-test all . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The normal build's Debian packages as a distribution's review reads them:
+# not one error or warning.
+echo "=== lintian"
+rm -f build-test/pratfall_*.deb build-test/pratfall-dbgsym_*.ddeb
+(cd build-test && cpack -G DEB >/dev/null)
+lintian --fail-on error,warning build-test/pratfall_*.deb build-test/pratfall-dbgsym_*.ddeb
 # The browser build against the desktop one (77: skipped, no Chromium).
 web_status=0
 web/test.sh build-test/pratfall || web_status=$?

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string app_id = "io.github.pratfall.Pratfall";
+// Under the /usr prefix the game goes with the other games.
+const std::string program = "usr/games/pratfall";
 constexpr std::array icon_sizes{16, 24, 32, 48, 64, 128, 256};
 
 struct Outcome {
@@ -97,10 +99,12 @@ private:
 
 TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
     std::set<std::string> expected{
-        "usr/bin/pratfall",
+        program,
         "usr/share/applications/" + app_id + ".desktop",
         "usr/share/metainfo/" + app_id + ".metainfo.xml",
-        "usr/share/man/man6/pratfall.6",
+        "usr/share/man/man6/pratfall.6.gz",
+        "usr/share/doc/pratfall/copyright",
+        "usr/share/doc/pratfall/changelog.gz",
         "usr/share/pratfall/screenshots/stage-1-1.png",
     };
     for (int size : icon_sizes)
@@ -110,7 +114,20 @@ TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
         if (!entry.is_directory())
             found.insert(fs::relative(entry.path(), root()).string());
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(run(quoted(at("usr/bin/pratfall")) + " --version").status, 0);
+    EXPECT_EQ(run(quoted(at(program)) + " --version").status, 0);
+}
+
+// Under any prefix but /usr (the package's), the game goes to bin/, which
+// every system's PATH has.
+TEST(InstalledElsewhere, PutsTheGameInBin) {
+    const fs::path destdir = fs::temp_directory_path() / ("pratfall-install-local-" + std::to_string(getpid()));
+    fs::remove_all(destdir);
+    const Outcome install = run("DESTDIR=" + quoted(destdir) + " " + quoted(PRATFALL_CMAKE) + " --install " +
+                                quoted(PRATFALL_BINARY_DIR) + " --prefix /usr/local");
+    EXPECT_EQ(install.status, 0) << install.output;
+    EXPECT_TRUE(fs::is_regular_file(destdir / "usr/local/bin/pratfall"));
+    EXPECT_FALSE(fs::exists(destdir / "usr/local/games"));
+    fs::remove_all(destdir);
 }
 
 TEST_F(Installed, ValidatorsAcceptTheMenuEntryAndTheStoreMetadata) {
@@ -137,7 +154,7 @@ TEST_F(Installed, MenuEntryAndMetadataNameTheInstalledFiles) {
     const std::string desktop = read_text(at("usr/share/applications/" + app_id + ".desktop"));
     const std::string metainfo = read_text(at("usr/share/metainfo/" + app_id + ".metainfo.xml"));
     const std::string binary = find(desktop, R"(\nExec=([^ \n]+))");
-    EXPECT_TRUE(!binary.empty() && fs::is_regular_file(at("usr/bin/" + binary))) << "Exec=" << binary;
+    EXPECT_TRUE(!binary.empty() && fs::is_regular_file(at(fs::path(program).parent_path() / binary))) << "Exec=" << binary;
     const std::string icon = find(desktop, R"(\nIcon=([^\n]+))");
     for (int size : icon_sizes)
         EXPECT_TRUE(fs::exists(at(icon_path(size)).parent_path() / (icon + ".png"))) << "Icon=" << icon << " at " << size;
@@ -151,14 +168,14 @@ TEST_F(Installed, MenuEntryAndMetadataNameTheInstalledFiles) {
     EXPECT_EQ(find(metainfo, R"re(<image [^>]*width="(\d+)")re"), std::to_string(picture.width));
     EXPECT_EQ(find(metainfo, R"re(<image [^>]*height="(\d+)")re"), std::to_string(picture.height));
 
-    const std::string version = run(quoted(at("usr/bin/pratfall")) + " --version").output;
+    const std::string version = run(quoted(at(program)) + " --version").output;
     const std::string release = find(metainfo, R"re(<release version="([^"]+)")re");
     ASSERT_NE(release, "");
     EXPECT_NE(version.find(release), std::string::npos) << "release " << release << ", binary says " << version;
 }
 
 TEST_F(Installed, ManualPageRendersCleanlyAndNamesEveryOption) {
-    const fs::path page = at("usr/share/man/man6/pratfall.6");
+    const fs::path page = at("usr/share/man/man6/pratfall.6.gz");
     const fs::path errors = root() / "man-warnings.txt";
     const Outcome rendered = run("(MANWIDTH=200 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l " + quoted(page) + " 2>" +
                                  quoted(errors) + ")");
@@ -168,7 +185,7 @@ TEST_F(Installed, ManualPageRendersCleanlyAndNamesEveryOption) {
     for (const char* section : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "EXIT STATUS"})
         EXPECT_NE(rendered.output.find(std::string("\n") + section + "\n"), std::string::npos) << section;
 
-    const std::string help = run(quoted(at("usr/bin/pratfall")) + " --help").output;
+    const std::string help = run(quoted(at(program)) + " --help").output;
     const std::regex option(R"((?:^|[\s,(])(--?[a-z][a-z-]*))");
     int named = 0;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it, ++named) {
