@@ -31,7 +31,7 @@ u32 GetColor(int red, int green, int blue) {
     return u32(red) << 24 | (u32(green) & 0xFF) << 16 | (u32(blue) & 0xFF) << 8 | 0xFF;
 }
 
-bool frame_is_drawn() { return !platform_config().null; }
+bool frame_is_drawn() { return platform_backend().draws; }
 
 void drawimage(GRRLIB_texImg* mx, int a, int b) {
     if (mirror != 0 && mirror != 1) return;

@@ -262,7 +262,7 @@ long f_tell(void* fd) {
 
 int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     // State-only runs decode nothing; the game never reads the music back.
-    if (platform_config().null) return 0;
+    if (!platform_backend().sounds) return 0;
     StopOgg();
     static bool stops_on_exit = false;
     if (!stops_on_exit) {

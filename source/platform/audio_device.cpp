@@ -38,9 +38,9 @@ void audio_device_start() {
     const Settings& settings = platform_settings();
     audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
     audio_set_muted(settings.muted);
-    const PlatformConfig& config = platform_config();
-    if (!config.headless && !config.mute && sound_card_open()) return;
-    platform_add_present_hook(config.null ? advance_silently_with_present : advance_with_present);
+    const PlatformBackend& backend = platform_backend();
+    if (backend.window && !platform_config().mute && sound_card_open()) return;
+    platform_add_present_hook(backend.sounds ? advance_with_present : advance_silently_with_present);
 }
 
 void audio_set_levels(int master, int music, int effects) {

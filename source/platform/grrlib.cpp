@@ -108,7 +108,7 @@ void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y,
 }  // namespace
 
 int GRRLIB_Init() {
-    if (drawing || platform_config().null) return 0;
+    if (drawing || !platform_backend().draws) return 0;
     frame = raster::make_surface(frame_pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
     clear_frame();
     drawing = true;
@@ -255,7 +255,7 @@ const std::uint32_t* GRRLIB_FramePixels() {
 void GRRLIB_Render() {
     if (!drawing) {
         // The null backend still presents: the frame count and the hooks go on.
-        if (platform_config().null) platform_show_frame(nullptr);
+        if (!platform_backend().draws) platform_show_frame(nullptr);
         return;
     }
     platform_show_frame(GRRLIB_FramePixels());

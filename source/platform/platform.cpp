@@ -24,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPresentPeriod = std::chrono::nanoseconds(1'000'000'000 / 60);
 
 PlatformConfig config;
+constexpr PlatformBackend kWindowBackend{true, true, true};
+constexpr PlatformBackend kHeadlessBackend{false, true, true};
+constexpr PlatformBackend kNullBackend{false, false, false};
+PlatformBackend backend = kWindowBackend; // as a default config asks for
 std::vector<PresentHook> present_hooks;
 // Two an update: past 2^31 within the longest run --updates takes, so 64 bits
 // wherever long is 32.
@@ -93,14 +97,15 @@ void wait_for_tick() {
 
 bool platform_open(const PlatformConfig& wanted, std::string& error) {
     config = wanted;
-    if (config.null) config.headless = true;
-    if (config.headless) return true;
+    backend = config.null ? kNullBackend : config.headless ? kHeadlessBackend : kWindowBackend;
+    if (!backend.window) return true;
     if (!window_open(config.scale, config.fullscreen, error)) return false;
     platform_on_exit(window_close);
     return true;
 }
 
 const PlatformConfig& platform_config() { return config; }
+const PlatformBackend& platform_backend() { return backend; }
 
 void platform_add_present_hook(PresentHook hook) { present_hooks.push_back(hook); }
 
@@ -135,7 +140,7 @@ const std::uint32_t* platform_last_frame() { return game_frame.pixels(); }
 const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_changed; }
 
 void platform_wait_for_button_tick() {
-    if (config.headless) {
+    if (!backend.window) {
         if (pads_script_exhausted()) {
             std::fprintf(stderr, config.unscripted
                                      ? "pratfall: the game waits for a button, and a headless run without --input "

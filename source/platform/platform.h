@@ -1,4 +1,5 @@
-// The platform's backends, chosen once at start-up by the driver:
+// The platform's backends, one chosen as the platform opens, from the
+// driver's config:
 // "window" (an SDL window, the audio device, keyboard and game controllers),
 // "headless" (no window and no device; frames stay in memory, the mixer
 // follows the present clock, the pads are fed by an input script) and
@@ -27,6 +28,16 @@ struct PlatformConfig {
 // example) returns false with a one-line reason.
 bool platform_open(const PlatformConfig& config, std::string& error);
 const PlatformConfig& platform_config();
+
+// The backend platform_open chose, as the services see it: they ask it what
+// to do, never the config. --null is headless with nothing drawn or sounded.
+struct PlatformBackend {
+    bool window; // a window, the audio device, keyboard and game controllers
+    bool draws;  // the graphics kit draws every frame (in memory at least)
+    bool sounds; // the mixer mixes and the music player decodes; else its
+                 // voices only fall idle as they would
+};
+const PlatformBackend& platform_backend();
 
 // Called by GRRLIB_Render once the frame is complete: shows it in the window
 // (scaled, letterboxed) and keeps the 60 Hz present clock; headless returns at once.

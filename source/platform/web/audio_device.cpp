@@ -46,7 +46,7 @@ void audio_device_start() {
     const Settings& settings = platform_settings();
     audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
     muted = settings.muted;
-    if (platform_config().null) return;
+    if (!platform_backend().sounds) return;
     platform_add_present_hook(advance_with_present);
     page_show_muted(muted);
 }
