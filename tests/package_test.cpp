@@ -16,6 +16,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "png_io.h"
 #include "sprite_table.h"
@@ -230,6 +231,54 @@ TEST_F(Installed, IconsAreTheHerosOwnPixelsAtEverySize) {
         EXPECT_GE(3 * std::max(right - left + 1, bottom - top + 1), 2 * size);
         EXPECT_LE(std::abs(left - (size - 1 - right)), 1);
         EXPECT_LE(std::abs(top - (size - 1 - bottom)), 1);
+    }
+}
+
+// At 16 and 24 px the icon is drawn for its size: every pixel on the
+// figure's edge is the outline's dark colour, so the outline is closed all
+// round and the figure reads on a light panel; the figure is one piece; and
+// most of it is the light fur, which reads on a dark one.
+TEST_F(Installed, SmallIconsKeepAWholeOutline) {
+    for (int size : {16, 24}) {
+        SCOPED_TRACE("icon " + std::to_string(size));
+        Image icon;
+        ASSERT_TRUE(read_png(at(icon_path(size)).string(), icon));
+        auto opaque = [&](int x, int y) { return x >= 0 && y >= 0 && x < size && y < size && icon.at(x, y).a != 0; };
+        auto light = [](const Rgba& p) { return p.r + p.g + p.b; };
+        Rgba darkest{255, 255, 255, 255};
+        int pixels = 0, fur = 0, broken = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (opaque(x, y) && light(icon.at(x, y)) < light(darkest))
+                    darkest = icon.at(x, y);
+        std::vector<int> seen(std::size_t(size) * size, 0), stack;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                if (!opaque(x, y))
+                    continue;
+                ++pixels;
+                fur += light(icon.at(x, y)) >= 3 * 240;
+                const bool edge = !opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) || !opaque(x, y + 1);
+                broken += edge && !(icon.at(x, y) == darkest);
+                if (stack.empty() && !seen[std::size_t(y) * size + x])
+                    stack.push_back(y * size + x), seen[std::size_t(y) * size + x] = 1;
+            }
+        EXPECT_LE(light(darkest), 3 * 64) << "the outline is dark";
+        EXPECT_EQ(broken, 0) << "edge pixels that are not the outline";
+        EXPECT_GE(2 * fur, pixels) << "the fur is most of the figure";
+        int reached = 0;  // the piece of the first opaque pixel, 8-connected
+        while (!stack.empty()) {
+            const int at_ = stack.back();
+            stack.pop_back();
+            ++reached;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = at_ % size + dx, y = at_ / size + dy;
+                    if (opaque(x, y) && !seen[std::size_t(y) * size + x])
+                        seen[std::size_t(y) * size + x] = 1, stack.push_back(y * size + x);
+                }
+        }
+        EXPECT_EQ(reached, pixels) << "the figure falls apart";
     }
 }
 

@@ -12,4 +12,6 @@ Image hero_figure(const SheetImages& sheets);
 // nearest to filling the icon; where the figure does not fit at that factor,
 // every drawn pixel takes the figure pixel under its centre. No pixel is ever
 // blended, so each opaque icon pixel is one of the figure's own colours.
+// At 16 and 24 px the icon is drawn for its size instead (the figure shrunk
+// that far loses its outline), in the same colours.
 Image hero_icon(const Image& figure, int size);
