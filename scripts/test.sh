@@ -37,6 +37,11 @@ echo "=== lintian"
 rm -f build-test/pratfall_*.deb build-test/pratfall-dbgsym_*.ddeb
 (cd build-test && cpack -G DEB >/dev/null)
 lintian --fail-on error,warning build-test/pratfall_*.deb build-test/pratfall-dbgsym_*.ddeb
+# The same game on other processors, under qemu: every recorded run and the
+# frame corpus on 32-bit big-endian PowerPC and 64-bit ARM against this build.
+for arch in powerpc arm64; do
+    JOBS="$jobs" scripts/cross.sh "$arch" --check --native build-test
+done
 # The browser build against the desktop one (77: skipped, no Chromium).
 web_status=0
 web/test.sh build-test/pratfall || web_status=$?
