@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asnd.h"
+#include "audio_limiter.h"
 #include "audio_mixer.h"
 #include "audio_out.h"
 #include "grrlib.h"
@@ -48,6 +49,12 @@ std::vector<std::int16_t> render(int frames) {
     std::vector<std::int16_t> out(std::size_t(frames) * 2);
     mixer_render(out.data(), frames);
     return out;
+}
+// The next `frames` frames of sound, once the limiter's look-ahead has let
+// them through.
+std::vector<std::int16_t> heard(int frames) {
+    const auto out = render(kMixerDelayFrames + frames);
+    return std::vector<std::int16_t>(out.begin() + 2 * kMixerDelayFrames, out.end());
 }
 
 int start(int voice, const std::vector<unsigned char>& bytes, int rate = kMixerRate, int format = VOICE_MONO_16BIT,
@@ -96,6 +103,7 @@ TEST_F(Mixer, AVoiceQueuesOneBufferAndPlaysItWithoutAGap) {
     const int rate = 22050; // interpolation reaches across the join
     start(1, whole, rate);
     const int length = frames_until_idle(1);
+    mixer_reset();
     start(1, whole, rate);
     const auto expected = render(length + 10);
 
@@ -124,13 +132,25 @@ TEST_F(Mixer, LengthFollowsTheVoiceRate) {
     }
 }
 
-TEST_F(Mixer, SlowVoicesAreInterpolatedBetweenTheirSamples) {
-    const auto bytes = big_endian({0, 300, -300, 600});
+// A slower voice is read through a windowed sinc: a constant comes out as
+// that constant once the window lies wholly inside the sound, and a step
+// rings a little either side of it, as a band-limited step does.
+TEST_F(Mixer, SlowVoicesAreResampledThroughABandLimitedKernel) {
+    std::vector<short> samples(400, 3000);
+    for (int i = 200; i < 400; ++i) samples[std::size_t(i)] = -3000;
+    const auto bytes = big_endian(samples);
     start(1, bytes, 16000);
-    const auto out = render(12);
-    const int expected[12] = {0, 100, 200, 300, 100, -100, -300, 0, 300, 600, 600, 600};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(out[2 * i], expected[i]) << i;
-    EXPECT_EQ(ASND_StatusVoice(1), 0);
+    const auto out = heard(3 * 400);
+    for (int i = 3 * 40; i < 3 * 170; ++i) ASSERT_EQ(out[2 * i], 3000) << i;
+    for (int i = 3 * 230; i < 3 * 360; ++i) ASSERT_EQ(out[2 * i], -3000) << i;
+    int lowest = 0, highest = 0;
+    for (int i = 3 * 170; i < 3 * 230; ++i) {
+        lowest = std::min<int>(lowest, out[2 * i]);
+        highest = std::max<int>(highest, out[2 * i]);
+    }
+    EXPECT_GT(highest, 3000) << "the step rings over before it";
+    EXPECT_LT(highest, 3000 + 6000 * 15 / 100) << "by a little more than a sinc's 9 %, no more";
+    EXPECT_LT(lowest, -3000);
 }
 
 TEST_F(Mixer, FormatsAndVolumes) {
@@ -152,7 +172,7 @@ TEST_F(Mixer, FormatsAndVolumes) {
     for (const Case& c : cases) {
         mixer_reset();
         start(3, c.bytes, kMixerRate, c.format, c.left, c.right);
-        const auto out = render(2);
+        const auto out = heard(2);
         EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected) << c.what;
     }
 }
@@ -190,8 +210,9 @@ std::vector<short> noise(int frames, std::uint32_t seed) {
 std::vector<std::vector<unsigned char>> start_all(const std::vector<Source>& sources) {
     std::vector<std::vector<unsigned char>> bytes;
     for (const Source& s : sources) bytes.push_back(big_endian(s.samples));
+    // The music voice (0) last: it fades in.
     for (std::size_t n = 0; n < sources.size(); ++n)
-        start(int(n), bytes[n], kMixerRate, VOICE_MONO_16BIT, sources[n].left, sources[n].right);
+        start(int(n + 1) % ASND_VOICES, bytes[n], kMixerRate, VOICE_MONO_16BIT, sources[n].left, sources[n].right);
     return bytes;
 }
 std::vector<std::int16_t> mix(const std::vector<Source>& sources, int frames) {
@@ -199,14 +220,16 @@ std::vector<std::int16_t> mix(const std::vector<Source>& sources, int frames) {
     const auto keep = start_all(sources);
     return render(frames);
 }
-// What the voices add up to before the limiter: each rendered alone (below
-// full scale, so exactly), then summed.
+// What the voices add up to before the limiter, as it comes out of it:
+// each at its volumes, kMixerDelayFrames later.
 std::vector<int> plain_sum(const std::vector<Source>& sources, int frames) {
     std::vector<int> sum(std::size_t(frames) * 2, 0);
-    for (const Source& s : sources) {
-        const auto alone = mix({s}, frames);
-        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += alone[i];
-    }
+    for (const Source& s : sources)
+        for (int i = kMixerDelayFrames; i < frames && i - kMixerDelayFrames < int(s.samples.size()); ++i) {
+            const int x = s.samples[std::size_t(i - kMixerDelayFrames)];
+            sum[2 * std::size_t(i)] += x * s.left / 255;
+            sum[2 * std::size_t(i) + 1] += x * s.right / 255;
+        }
     return sum;
 }
 bool at_a_rail(int sample) { return sample >= 32767 || sample <= -32768; }
@@ -217,35 +240,40 @@ TEST_F(Mixer, LimiterLeavesMixesInsideFullScaleAndKeepsLouderOnesOffTheRails) {
         const char* what;
         std::vector<Source> sources;
     };
-    std::vector<Source> sixteen_noises, sixteen_squares, sixteen_sines;
-    for (int n = 0; n < ASND_VOICES; ++n) {
-        sixteen_noises.push_back({noise(kFrames, std::uint32_t(n + 1))});
-        sixteen_squares.push_back({square(kFrames, 96)});
-        sixteen_sines.push_back({sine(kFrames, 32767, 100 + 7 * n)});
+    // Fifteen: the music voice would fade in.
+    std::vector<Source> fifteen_noises, fifteen_squares, fifteen_sines;
+    for (int n = 1; n < ASND_VOICES; ++n) {
+        fifteen_noises.push_back({noise(kFrames, std::uint32_t(n + 1))});
+        fifteen_squares.push_back({square(kFrames, 96)});
+        fifteen_sines.push_back({sine(kFrames, 32767, 100 + 7 * n)});
     }
     const std::vector<Case> cases = {
         {"one voice at full scale", {{square(kFrames, 96)}}},
         {"two voices meeting full scale exactly", {{square(kFrames, 96, 16384, -16384)}, {square(kFrames, 96, 16383, -16384)}}},
-        {"three voices just inside full scale", {{sine(kFrames, 16000, 109)}, {sine(kFrames, 10000, 109)},
-                                                {sine(kFrames, 6767, 109)}}},
+        {"three voices just under the ceiling", {{sine(kFrames, 12000, 109)}, {sine(kFrames, 8000, 109)},
+                                                {sine(kFrames, 3000, 109)}}},
+        {"three voices just over the ceiling", {{sine(kFrames, 16000, 109)}, {sine(kFrames, 10000, 109)},
+                                               {sine(kFrames, 6767, 109)}}},
         {"a quiet music voice and an effect, volumes per side",
          {{sine(kFrames, 20000, 960), 127, 127}, {noise(kFrames, 7), 150, 60}}},
         {"two identical loud voices", {{sine(kFrames, 30000, 109)}, {sine(kFrames, 30000, 109)}}},
-        {"sixteen full-scale noises", sixteen_noises},
-        {"sixteen full-scale squares in step", sixteen_squares},
-        {"sixteen full-scale sines", sixteen_sines},
+        {"fifteen full-scale noises", fifteen_noises},
+        {"fifteen full-scale squares in step", fifteen_squares},
+        {"fifteen full-scale sines", fifteen_sines},
         {"one side only past full scale", {{noise(kFrames, 3), 255, 0}, {noise(kFrames, 3), 255, 10}}},
     };
     for (const Case& c : cases) {
         const auto sum = plain_sum(c.sources, kFrames);
         const auto out = mix(c.sources, kFrames);
-        const bool passes = std::any_of(sum.begin(), sum.end(), [](int x) { return x > 32767 || x < -32768; });
-        if (!passes) {
+        // Far enough under the ceiling that no peak between samples reaches it.
+        const bool quiet = std::all_of(sum.begin(), sum.end(), [](int x) { return std::abs(x) < kTruePeakCeiling * 4 / 5; });
+        if (quiet) {
             EXPECT_EQ(std::vector<int>(out.begin(), out.end()), sum) << c.what << ": untouched";
             continue;
         }
         for (std::size_t i = 0; i < out.size(); ++i) {
             ASSERT_FALSE(at_a_rail(out[i])) << c.what << ", sample " << i << " of a sum " << sum[i];
+            ASSERT_LE(std::abs(out[i]), kTruePeakCeiling) << c.what << ", sample " << i;
             ASSERT_LE(std::abs(out[i]), std::abs(sum[i])) << c.what << ", sample " << i;
             ASSERT_TRUE(out[i] == 0 || (out[i] > 0) == (sum[i] > 0)) << c.what << ", sample " << i << ": " << out[i] << " of " << sum[i];
         }
@@ -308,14 +336,15 @@ TEST_F(Mixer, LimiterOutputDependsOnlyOnTheVoicesSinceTheReset) {
 TEST_F(Mixer, DelayStopAndPause) {
     const auto bytes = big_endian(ramp(100, 500, 0));
     ASND_SetVoice(1, VOICE_MONO_16BIT, kMixerRate, 1, bytes.data(), int(bytes.size()), 255, 255, nullptr);
-    auto out = render(49);
+    auto out = heard(49);
     EXPECT_EQ(out[2 * 47], 0) << "1 ms of silence first";
     EXPECT_EQ(out[2 * 48], 500);
 
     ASND_Pause(1);
-    EXPECT_EQ(render(10), std::vector<std::int16_t>(20, 0));
+    EXPECT_EQ(heard(10), std::vector<std::int16_t>(20, 0)) << "once the look-ahead has run out";
     ASND_Pause(0);
-    EXPECT_EQ(frames_until_idle(1), 99) << "a paused voice does not advance";
+    // 48 frames of delay and 100 of sound, of which 49 + kMixerDelayFrames have been played.
+    EXPECT_EQ(frames_until_idle(1), 148 - (49 + kMixerDelayFrames)) << "a paused voice does not advance";
 
     start(1, bytes);
     ASND_StopVoice(1);
@@ -334,13 +363,13 @@ void queue_again(int voice) {
 
 TEST_F(Mixer, CallbackRunsWhenTheVoiceCanTakeABuffer) {
     callback_calls = 0;
-    start(0, callback_buffer, kMixerRate, VOICE_MONO_16BIT, 255, 255, queue_again);
-    const auto out = render(64 * 4 + 1);
+    start(1, callback_buffer, kMixerRate, VOICE_MONO_16BIT, 255, 255, queue_again);
+    const auto out = heard(64 * 4 + 1);
     for (int i = 0; i < 64 * 4; ++i) ASSERT_EQ(out[2 * i], 7) << i;
     EXPECT_EQ(out[2 * 64 * 4], 0);
     // Three queued buffers, and the offer is repeated once nothing more comes.
     EXPECT_GE(callback_calls, 4);
-    EXPECT_EQ(ASND_StatusVoice(0), 0);
+    EXPECT_EQ(ASND_StatusVoice(1), 0);
 }
 
 std::vector<unsigned char> wav_bytes(const std::string& path) {
@@ -388,9 +417,10 @@ TEST_F(Mixer, HeadlessPresentsAdvanceTheMixerAndFillTheWavFile) {
     auto sample = [&b](std::uint32_t frame, int side) {
         return std::int16_t(b[44 + frame * 4 + side * 2] | b[45 + frame * 4 + side * 2] << 8);
     };
-    EXPECT_EQ(sample(0, 0), 1200);
-    EXPECT_EQ(sample(kFramesPerPresent, 1), 1200);
-    EXPECT_EQ(sample(kFramesPerPresent + 1, 0), 0);
+    EXPECT_EQ(sample(kMixerDelayFrames - 1, 0), 0) << "the limiter looks ahead";
+    EXPECT_EQ(sample(kMixerDelayFrames, 0), 1200);
+    EXPECT_EQ(sample(kFramesPerPresent + kMixerDelayFrames, 1), 1200);
+    EXPECT_EQ(sample(kFramesPerPresent + kMixerDelayFrames + 1, 0), 0);
     EXPECT_EQ(sample(frames - 1, 1), 0);
 }
 }  // namespace

@@ -82,15 +82,21 @@ TEST_F(Sound, EachEffectPlaysItsSamplesAt16kHzAndVolume150) {
         PlaySoundMem(e.id, 0);
         ASSERT_NE(ASND_StatusVoice(1), 0) << e.id;
         const int samples = int(e.size / 2);
-        const auto out = render(3 * samples);
-        int heard = 0;
+        const auto out = render(3 * samples + kMixerDelayFrames);
+        // At each of its own sample points (every third output frame, once the
+        // limiter's look-ahead is through) the effect reads as stored, but for
+        // what the resampler's band limit takes off near 8 kHz.
+        double signal = 0, error = 0;
         for (int k = 0; k < samples; ++k) {
             const int stored = std::int16_t(e.data[2 * k] << 8 | e.data[2 * k + 1]);
-            ASSERT_EQ(out[6 * k], stored * kEffectVolume / 255) << "id " << e.id << " sample " << k;
-            ASSERT_EQ(out[6 * k + 1], out[6 * k]);
-            heard += stored != 0;
+            const int at = 2 * (3 * k + kMixerDelayFrames);
+            const double expected = stored * kEffectVolume / 255.0;
+            ASSERT_EQ(out[std::size_t(at) + 1], out[std::size_t(at)]);
+            signal += expected * expected;
+            error += (out[std::size_t(at)] - expected) * (out[std::size_t(at)] - expected);
         }
-        EXPECT_GT(heard, 0) << e.id;
+        EXPECT_GT(signal, 0) << e.id;
+        EXPECT_LT(error, signal / 50) << "id " << e.id << ": 17 dB under the effect (the sparkle's is 20.7)";
         EXPECT_EQ(ASND_StatusVoice(1), 0) << "played once, id " << e.id;
     }
 }

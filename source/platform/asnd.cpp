@@ -1,5 +1,7 @@
 // The mixer: 16 voices, each a current buffer and at most one queued behind
-// it, resampled to 48 kHz by linear interpolation and summed with saturation.
+// it, resampled to 48 kHz through a windowed sinc (audio_filters.h), summed,
+// and held under a true-peak ceiling by a look-ahead limiter. The music
+// voice fades in and out over a few milliseconds, so it never clicks.
 // Integer arithmetic throughout, so a run's audio is the same on every machine.
 #include "asnd.h"
 
@@ -8,12 +10,15 @@
 #include <mutex>
 
 #include "audio_device.h"
+#include "audio_filters.h"
+#include "audio_limiter.h"
 #include "audio_mixer.h"
 
 namespace {
 // Callbacks are offered a buffer at most this many frames apart.
 constexpr int kSliceFrames = 64;
 constexpr int kFullVolume = 255;
+constexpr int kMusicVoice = 0;
 
 struct Buffer {
     const std::uint8_t* data = nullptr;
@@ -31,6 +36,12 @@ struct Voice {
     int frame = 0;        // source frame of current being played
     int phase = 0;        // between frame and frame + 1, in 1/48 000 of a source frame
     int delay_frames = 0; // output frames of silence before the start
+    int fading_in = kMusicFadeFrames; // output frames into the music's fade-in, while under kMusicFadeFrames
+    // The samples the resampler reads, native, twice over (so any
+    // kResampleTaps in a row lie side by side): from kResampleTaps / 2 - 1
+    // before `frame` to kResampleTaps / 2 after it.
+    std::int16_t window[2][2 * kResampleTaps];
+    int window_at = 0; // where the oldest sample is
 };
 
 // Recursive: voice callbacks run under the lock and call the mixer again.
@@ -39,6 +50,9 @@ Voice voices[ASND_VOICES];
 bool paused = false;
 MixerBufferObserver buffer_observer = nullptr;
 MixerOutputObserver output_observer = nullptr;
+MixerMusicObserver music_observer = nullptr;
+MixerLimiterActivity activity;
+bool gain_was_falling = false;
 thread_local bool in_lockstep = false;
 
 bool valid(int voice) { return voice >= 0 && voice < ASND_VOICES; }
@@ -52,18 +66,63 @@ int read_sample(const Voice& v, const Buffer& b, int frame, int channel) {
 }
 
 // Source frame `frame` counted from the start of the current buffer, reaching
-// into the queued one; past both, the last sample holds.
+// into the queued one; silence before the start and past both.
 int sample_at(const Voice& v, int frame, int channel) {
+    if (frame < 0) return 0;
     if (frame < v.current.frames) return read_sample(v, v.current, frame, channel);
     frame -= v.current.frames;
     if (frame < v.queued.frames) return read_sample(v, v.queued, frame, channel);
-    return read_sample(v, v.current, v.current.frames - 1, channel);
+    return 0;
 }
 
-int interpolated(const Voice& v, int channel) {
-    int a = sample_at(v, v.frame, channel);
-    int b = sample_at(v, v.frame + 1, channel);
-    return a + int(static_cast<long long>(b - a) * v.phase / kMixerRate);
+bool resampled(const Voice& v) { return v.rate != kMixerRate; }
+
+constexpr int kWindowBehind = kResampleTaps / 2 - 1, kWindowAhead = kResampleTaps / 2;
+
+void fill_window(Voice& v) {
+    v.window_at = 0;
+    for (int c = 0; c < v.channels; ++c)
+        for (int j = 0; j < kResampleTaps; ++j)
+            v.window[c][j] = v.window[c][j + kResampleTaps] = std::int16_t(sample_at(v, v.frame - kWindowBehind + j, c));
+}
+
+// The window moves one source frame on: the oldest sample out, the next
+// ahead in.
+void slide_window(Voice& v) {
+    for (int c = 0; c < v.channels; ++c) {
+        const auto s = std::int16_t(sample_at(v, v.frame + kWindowAhead, c));
+        v.window[c][v.window_at] = v.window[c][v.window_at + kResampleTaps] = s;
+    }
+    v.window_at = (v.window_at + 1) % kResampleTaps;
+}
+
+// A phase in 1/48 000 of a source frame is phase / 50 kernels on; between
+// kernels (rates whose points fall between them) the two around are mixed.
+constexpr int kPhaseStep = kMixerRate / kResamplePhases;
+// The kernels lie one after another.
+const std::int16_t* const kernels = resample_kernel(0);
+
+int resample(const Voice& v, int channel) {
+    const std::int16_t* samples = v.window[channel] + v.window_at;
+    const int kernel = v.phase / kPhaseStep, between = v.phase % kPhaseStep;
+    int sum = resample_dot(samples, kernels + kernel * kResampleTaps);
+    if (between != 0) {
+        const int next = resample_dot(samples, kernels + (kernel + 1) * kResampleTaps);
+        sum += int(static_cast<long long>(next - sum) * between / kPhaseStep);
+    }
+    return (sum + (1 << (kFilterShift - 1))) >> kFilterShift;
+}
+
+int sample_now(const Voice& v, int channel) {
+    return resampled(v) ? resample(v, channel) : read_sample(v, v.current, v.frame, channel);
+}
+
+// The music's fade: a smooth step from 0 to kFadeUnity over
+// kMusicFadeFrames, 3t^2 - 2t^3, in integers.
+constexpr int kFadeUnity = 1 << 15;
+int fade_gain(int frames_in) {
+    const long long t = static_cast<long long>(std::clamp(frames_in, 0, kMusicFadeFrames)) * kFadeUnity / kMusicFadeFrames;
+    return int(t * t / kFadeUnity * (3LL * kFadeUnity - 2 * t) / kFadeUnity);
 }
 
 // Moves one output frame on; at the end of the current buffer the queued one
@@ -72,29 +131,38 @@ void advance(Voice& v) {
     v.phase += v.rate;
     while (v.phase >= kMixerRate) {
         v.phase -= kMixerRate;
-        if (++v.frame < v.current.frames) continue;
-        v.frame -= v.current.frames;
-        v.current = v.queued;
-        v.queued = Buffer{};
-        if (v.current.frames == 0) {
-            v = Voice{};
-            return;
+        if (++v.frame >= v.current.frames) {
+            v.frame -= v.current.frames;
+            v.current = v.queued;
+            v.queued = Buffer{};
+            if (v.current.frames == 0) {
+                v.active = false;
+                return;
+            }
         }
+        if (resampled(v)) slide_window(v);
     }
 }
 
 void mix_voice(Voice& v, int* left, int* right, int frames) {
+    if (!v.active) return;
     for (int i = 0; i < frames && v.active; ++i) {
         if (v.delay_frames > 0) {
             --v.delay_frames;
             continue;
         }
-        int l = interpolated(v, 0);
-        int r = v.channels == 2 ? interpolated(v, 1) : l;
+        int l = sample_now(v, 0);
+        int r = v.channels == 2 ? sample_now(v, 1) : l;
+        if (v.fading_in < kMusicFadeFrames) {
+            const int g = fade_gain(v.fading_in++);
+            l = int(static_cast<long long>(l) * g / kFadeUnity);
+            r = int(static_cast<long long>(r) * g / kFadeUnity);
+        }
         left[i] += l * v.left / kFullVolume;
         right[i] += r * v.right / kFullVolume;
         advance(v);
     }
+    if (!v.active) v = Voice{};
 }
 
 // `frames` calls of advance at once, the silence of a delay first.
@@ -123,47 +191,50 @@ void offer_buffers() {
     }
 }
 
-// The limiter: one gain for both sides (so the stereo image holds), 1.0 =
-// kUnity. While the sum stays inside full scale and the gain is home, the
-// sum passes untouched. A sum past full scale pulls the gain down at once,
-// just far enough that the loudest side lands on a soft knee that bends from
-// kKnee towards kCeiling and never reaches it; the gain then returns to
-// 1.0 slowly. There is no look-ahead: it would delay every sample, loud or
-// not, and any slower attack would let the first samples over full scale.
-// The price is one step in the gain where a sum first passes full scale
-// (to 94 % for a sum just past it); the knee sits high so that step is small.
-//
-// Release: a one-pole return with a time constant of 4 096 frames (85 ms).
-// That is long against a cycle of the lowest notes (25 ms at 40 Hz), so the
-// gain does not ride the waveform and distort it, and a single loud hit gives
-// one smooth dip and recovery rather than a pump on every cycle; it is short
-// against the effects that pile up (a few hundred ms), so the music comes
-// back right after them. Near the knee the gain is held down, which keeps a
-// sustained loud mix steady instead of breathing in and out.
-constexpr int kUnity = 1 << 16;
-constexpr int kReleaseShift = 12;
-constexpr int kKnee = 28672;    // -1.2 dBFS
-constexpr int kCeiling = 32512; // -0.07 dBFS, 255 steps short of the rail
-int limiter_gain = kUnity;
-int device_limiter_gain = kUnity; // the sound card's stream has its own levels, so its own limiter
+// The limiters (audio_limiter.h): one for the mixer's own output, one for
+// the sound card's stream, which has levels of its own.
+TruePeakLimiter limiter, device_limiter;
+static_assert(TruePeakLimiter::kDelay == kMixerDelayFrames);
 
-// The level a peak past the knee is bent to: slope 1 at the knee, then
-// flattening, always below the ceiling.
-long long knee(long long peak) {
-    if (peak <= kKnee) return peak;
-    const long long over = peak - kKnee, room = kCeiling - kKnee;
-    return kKnee + over * room / (over + room);
+// What is left of the music when it stopped or was replaced: the next
+// kMusicFadeFrames frames it would have played, faded out, played on.
+int tail_left[kMusicFadeFrames], tail_right[kMusicFadeFrames];
+int tail_at = kMusicFadeFrames;
+
+void fade_out_music() {
+    Voice rest = voices[kMusicVoice];
+    rest.callback = nullptr;
+    int l[kMusicFadeFrames] = {}, r[kMusicFadeFrames] = {};
+    mix_voice(rest, l, r, kMusicFadeFrames);
+    for (int i = 0; i < kMusicFadeFrames; ++i) {
+        const int g = fade_gain(kMusicFadeFrames - 1 - i);
+        l[i] = int(static_cast<long long>(l[i]) * g / kFadeUnity);
+        r[i] = int(static_cast<long long>(r[i]) * g / kFadeUnity);
+    }
+    // A tail still sounding goes on under the new one.
+    for (int i = 0; tail_at + i < kMusicFadeFrames; ++i) {
+        l[i] += tail_left[tail_at + i];
+        r[i] += tail_right[tail_at + i];
+    }
+    std::copy(l, l + kMusicFadeFrames, tail_left);
+    std::copy(r, r + kMusicFadeFrames, tail_right);
+    tail_at = 0;
 }
 
-void limit(int& gain_state, int& left, int& right) {
-    auto fits = [](int x) { return x >= -32768 && x <= 32767; };
-    if (gain_state == kUnity && fits(left) && fits(right)) return;
-    const int peak = std::max(std::abs(left), std::abs(right));
-    long long gain = std::min(gain_state + std::max((kUnity - gain_state) >> kReleaseShift, 1), kUnity);
-    if (peak > 0) gain = std::min(gain, knee(peak) * kUnity / peak);
-    gain_state = int(gain);
-    left = int(static_cast<long long>(left) * gain_state / kUnity);
-    right = int(static_cast<long long>(right) * gain_state / kUnity);
+void play_tail(int* left, int* right, int frames) {
+    for (int i = 0; i < frames && tail_at < kMusicFadeFrames; ++i, ++tail_at) {
+        left[i] += tail_left[tail_at];
+        right[i] += tail_right[tail_at];
+    }
+}
+
+void note_activity(int before, int after) {
+    constexpr int kUnity = TruePeakLimiter::kUnity;
+    if (after < kUnity) ++activity.frames_limited;
+    activity.deepest = std::min(activity.deepest, int(static_cast<long long>(after) * kMixerLevelUnity / kUnity));
+    const bool falling = after < before;
+    if (falling && !gain_was_falling) ++activity.attacks;
+    if (after != before) gain_was_falling = falling;
 }
 
 int scaled(int music, int effects, int music_level, int effect_level) {
@@ -179,6 +250,7 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
     int left[kSliceFrames] = {}, right[kSliceFrames] = {};
     if (!paused) {
         offer_buffers();
+        play_tail(music_left, music_right, frames);
         mix_voice(voices[0], music_left, music_right, frames);
         for (int n = 1; n < ASND_VOICES; ++n) mix_voice(voices[n], left, right, frames);
     }
@@ -186,12 +258,14 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         if (device) {
             int l = scaled(music_left[i], left[i], levels.music, levels.effects);
             int r = scaled(music_right[i], right[i], levels.music, levels.effects);
-            limit(device_limiter_gain, l, r);
+            device_limiter.process(l, r);
             device[2 * i] = std::int16_t(l);
             device[2 * i + 1] = std::int16_t(r);
         }
         int l = music_left[i] + left[i], r = music_right[i] + right[i];
-        limit(limiter_gain, l, r);
+        const int before = limiter.gain();
+        limiter.process(l, r);
+        note_activity(before, limiter.gain());
         out[2 * i] = std::int16_t(l);
         out[2 * i + 1] = std::int16_t(r);
     }
@@ -239,8 +313,21 @@ void mixer_reset() {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     for (Voice& v : voices) v = Voice{};
     paused = false;
-    limiter_gain = kUnity;
-    device_limiter_gain = kUnity;
+    limiter = TruePeakLimiter{};
+    device_limiter = TruePeakLimiter{};
+    tail_at = kMusicFadeFrames;
+    activity = MixerLimiterActivity{};
+    gain_was_falling = false;
+}
+
+void mixer_observe_music(MixerMusicObserver observer) {
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    music_observer = observer;
+}
+
+MixerLimiterActivity mixer_limiter_activity() {
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    return activity;
 }
 
 void mixer_observe_buffers(MixerBufferObserver observer) {
@@ -283,6 +370,10 @@ int ASND_SetVoice(int voice, int format, int rate, int delay, const void* data, 
         format != VOICE_STEREO_16BIT_LE)
         return -1;
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    if (voice == kMusicVoice && voices[voice].active) {
+        fade_out_music();
+        if (music_observer) music_observer(false);
+    }
     Voice v;
     v.channels = format == VOICE_STEREO_16BIT || format == VOICE_STEREO_16BIT_LE ? 2 : 1;
     v.big_endian = format == VOICE_MONO_16BIT || format == VOICE_STEREO_16BIT;
@@ -293,8 +384,11 @@ int ASND_SetVoice(int voice, int format, int rate, int delay, const void* data, 
     v.current = buffer_of(v, data, bytes);
     v.delay_frames = std::max(delay, 0) * (kMixerRate / 1000);
     v.active = v.current.frames > 0;
+    if (voice == kMusicVoice) v.fading_in = 0;
+    if (resampled(v)) fill_window(v);
     voices[voice] = v;
     if (v.active) observe(voice, data, bytes);
+    if (voice == kMusicVoice && v.active && music_observer) music_observer(true);
     return 0;
 }
 
@@ -318,6 +412,10 @@ int ASND_TestPointer(int voice, const void* data) {
 int ASND_StopVoice(int voice) {
     if (!valid(voice)) return -1;
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    if (voice == kMusicVoice && voices[voice].active) {
+        fade_out_music();
+        if (music_observer) music_observer(false);
+    }
     voices[voice] = Voice{};
     return 0;
 }

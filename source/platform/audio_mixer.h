@@ -44,3 +44,25 @@ void mixer_observe_buffers(MixerBufferObserver observer);
 // (tests).
 using MixerOutputObserver = void (*)(const std::int16_t* out, int frames);
 void mixer_observe_output(MixerOutputObserver observer);
+
+// Hears of every start and stop of the music voice (0), as it happens:
+// a new buffer started on it, or the voice stopped while it played (tests).
+using MixerMusicObserver = void (*)(bool starts);
+void mixer_observe_music(MixerMusicObserver observer);
+
+// What the limiter of the mixer's own output has done since the reset:
+// output frames it turned down, and how many times it began to turn down
+// after it had been coming back up or had been home (tests).
+struct MixerLimiterActivity {
+    long frames_limited = 0;
+    int attacks = 0;
+    int deepest = kMixerLevelUnity; // the lowest gain, kMixerLevelUnity = none
+};
+MixerLimiterActivity mixer_limiter_activity();
+
+// The music voice fades in over this many output frames when it starts and
+// out over as many when it stops or is replaced, so it never clicks.
+constexpr int kMusicFadeFrames = 384; // 8 ms
+// Output frames from a voice's sample to the mixer's output of it: the
+// limiter looks this far ahead. The same for every mix.
+constexpr int kMixerDelayFrames = 69; // 1.4 ms

@@ -1,0 +1,43 @@
+// The limiter at the end of the mix: a ceiling on the true peak (the level
+// between the samples too, read at four times the rate), with a look-ahead
+// so the gain is already down, smoothly, when a peak arrives. Integer
+// arithmetic, so its output is the same on every machine.
+#pragma once
+
+#include <cstdint>
+
+// -1 dBTP is 29 205; the reading at four times the rate can miss the very
+// top of a peak between its points by a little, so the aim is a little lower.
+constexpr int kTruePeakCeiling = 28900;
+// The gain reaches any level it must within this many frames; it starts that
+// many frames (and the reading's own reach) ahead of the peak.
+constexpr int kLimiterAttackFrames = 64;
+
+class TruePeakLimiter {
+public:
+    static constexpr int kUnity = 1 << 16;
+    // Frames from a sum going in to it coming out: the same for every mix.
+    static constexpr int kDelay = kLimiterAttackFrames - 1 + 6;
+
+    // Takes the next frame of the sum (any size), gives the frame kDelay
+    // before it, turned down as far as it must be to keep under the ceiling;
+    // a mix whose peaks all stay under it comes out exactly as it went in.
+    void process(int& left, int& right);
+    int gain() const { return applied_; }
+
+private:
+    static constexpr int kRing = 128; // frames of input kept: a power of two above kDelay + kPeakTaps
+    int peak_between(int newest_index);
+    int in_left_[kRing] = {}, in_right_[kRing] = {};
+    int count_ = 0; // frames taken
+    int loud_ = 0;  // of the last frames the peak reading spans, those loud enough to need it
+    // The lowest gain needed over the next kLimiterAttackFrames frames: a
+    // queue of rising gains with the frame each is needed by.
+    int need_gain_[kLimiterAttackFrames + 1] = {}, need_frame_[kLimiterAttackFrames + 1] = {};
+    int need_first_ = 0, need_count_ = 0;
+    int released_ = kUnity; // the held gain, returning home slowly
+    int held_[kLimiterAttackFrames] = {};
+    long long held_sum_ = 0;
+    int applied_ = kUnity;
+    bool primed_ = false;
+};
