@@ -64,7 +64,8 @@ fi
 deps="$out/deps"
 prefix="$deps/prefix"
 launcher=()
-if command -v ccache >/dev/null; then
+# (Only where it has a cache to use: it needs a home or CCACHE_DIR.)
+if command -v ccache >/dev/null && ccache --show-stats >/dev/null 2>&1; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     # The same sources in another folder (a fresh clone) hit the cache too.
     export CCACHE_BASEDIR="$root"

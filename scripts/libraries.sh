@@ -4,6 +4,7 @@
 # source packages, into FOLDER/prefix (include/, lib/, lib/pkgconfig/).
 #
 #   CC=COMPILER AR=ARCHIVER [CFLAGS=...] [JOBS=N] scripts/libraries.sh FOLDER
+#   scripts/libraries.sh --sources-only FOLDER   # only the deb-src entries
 #
 # The sources come through apt with this machine's configured package
 # sources: the same entries as deb-src, in an apt state folder of our own
@@ -12,9 +13,13 @@
 # current revision, and `dpkg-source -x` unpacks them with their patches.
 # A library is built again when its revision or the compiler changes.
 set -euo pipefail
+sources_only=0
+if [ "${1:-}" = --sources-only ]; then sources_only=1; shift; fi
 folder="${1:?usage: CC=COMPILER AR=ARCHIVER scripts/libraries.sh FOLDER}"
-cc="${CC:?libraries.sh: CC must name the compiler}"
-ar="${AR:?libraries.sh: AR must name the archiver}"
+if ((!sources_only)); then
+    cc="${CC:?libraries.sh: CC must name the compiler}"
+    ar="${AR:?libraries.sh: AR must name the archiver}"
+fi
 read -r -a cflags <<<"${CFLAGS:--O2}"
 jobs="${JOBS:-$(nproc)}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
@@ -45,16 +50,18 @@ apt_options=(
 if [ "$(id -u)" = 0 ]; then apt_options+=(-o "APT::Sandbox::User=root"); fi
 
 # The configured sources as deb-src: one-line entries in sources.list and
-# sources.list.d/*.list, and the deb822 paragraphs of sources.list.d/*.sources.
+# sources.list.d/*.list, and the deb822 paragraphs of sources.list.d/*.sources
+# (where apt's configuration puts them).
 derive_sources() {
-    local etc=/etc/apt file
+    local list parts file
+    eval "$(apt-config shell list Dir::Etc::SourceList/f parts Dir::Etc::SourceParts/d)"
     : >"$state/sources.list"
     rm -f "$state/sources.list.d/"*
-    for file in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
+    for file in "$list" "$parts"*.list; do
         [ -f "$file" ] || continue
         sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$file" >>"$state/sources.list"
     done
-    for file in "$etc"/sources.list.d/*.sources; do
+    for file in "$parts"*.sources; do
         [ -f "$file" ] || continue
         awk '
             function flush() {
@@ -74,7 +81,7 @@ derive_sources() {
         ' "$file" >"$state/sources.list.d/$(basename "$file")"
     done
     if ! grep -qs . "$state/sources.list" "$state/sources.list.d/"*; then
-        echo "libraries.sh: no package source is configured in $etc (sources.list, sources.list.d/)" >&2
+        echo "libraries.sh: no package source is configured ($list, $parts)" >&2
         exit 1
     fi
 }
@@ -82,6 +89,10 @@ derive_sources() {
 # The indexes once a run; a source that has no source indexes, or cannot be
 # reached, is reported by apt and the others still count.
 derive_sources
+if ((sources_only)); then
+    cat "$state/sources.list" "$state/sources.list.d/"*
+    exit 0
+fi
 if ! apt-get "${apt_options[@]}" -qq update; then
     echo "libraries.sh: apt-get update had errors (above); trying with the indexes it has" >&2
 fi
