@@ -232,8 +232,10 @@ large_file() {
     rm -f "$file"
 }
 
-# The frame corpus: every scene's frames hashed on both sides.
-scenes=(logo game 3_1 sections death hint_boxes bubbles)
+# The frame corpus: every scene's frames hashed on both sides, the scenes
+# as the test lists them.
+mapfile -t scenes < <("$native/tests/frame_corpus_test" --gtest_list_tests |
+    sed -n 's/^  EveryFrameHasItsKeptHash\/\([A-Za-z0-9_]*\).*/\1/p')
 corpus_scene() {
     local scene="$1" side
     for side in native cross; do
@@ -247,6 +249,10 @@ corpus_scene() {
 }
 corpus() {
     local side scene
+    if ((${#scenes[@]} == 0)); then
+        echo "frame corpus: $native/tests/frame_corpus_test lists no scene"
+        return 1
+    fi
     for side in native cross; do
         for scene in "${scenes[@]}"; do cat "$work/$side/corpus/$scene.txt" 2>/dev/null || true; done >"$work/$side/corpus.txt"
     done
@@ -270,7 +276,7 @@ corpus() {
 echo "cross.sh: checking $arch under ${emulator[*]} against $native"
 status=0
 parallel playthrough tests/playthrough/*.txt | sort || status=1
-parallel corpus_scene "${scenes[@]}"
+((${#scenes[@]} == 0)) || parallel corpus_scene "${scenes[@]}"
 corpus || status=1
 writers || status=1
 large_file || status=1
