@@ -103,25 +103,6 @@ TEST(Overlay, TextOffThePictureIsCutAndUnknownCharactersShowAsQuestionMarks) {
     EXPECT_GT(lit, 0);
 }
 
-TEST(Overlay, PauseDimsTheFrameAndCentresItsLine) {
-    const std::uint32_t ground = 0x80C0FFFF, dimmed = 0x20303FFF;
-    const Picture frame = filled(ground);
-    Picture out(frame.size());
-    overlay_pause(frame.data(), out.data());
-    const Box text = changed(out, dimmed);
-    const int width = overlay_text_width(kPauseLine);
-    // The glyphs' own margins keep the lit pixels inside the line's cells.
-    EXPECT_GE(text.left, (kW - width) / 2);
-    EXPECT_LT(text.right, (kW + width) / 2);
-    EXPECT_LE(text.left - (kW - width) / 2, glyph_width);
-    EXPECT_LE((kW + width) / 2 - 1 - text.right, glyph_width);
-    EXPECT_GE(text.top, (kH - glyph_height) / 2);
-    EXPECT_LT(text.bottom, (kH + glyph_height) / 2);
-    // Everywhere else the frame dimmed.
-    EXPECT_EQ(out[0], dimmed);
-    EXPECT_EQ(out[std::size_t(kH - 1) * kW + kW - 1], dimmed);
-}
-
 TEST(Overlay, BannerDarkensItsBandOnlyAndCentresTheText) {
     const std::uint32_t ground = 0xFFFFFFFF;
     Picture p = filled(ground);

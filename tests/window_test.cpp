@@ -39,7 +39,6 @@ std::string game_with_keys(const std::string& environment, const std::string& ar
            std::to_string(seconds) + "; kill -KILL $pid) 2>/dev/null & killer=$!; " +
            "wait $pid; status=$?; kill $killer; exit $status";
 }
-}  // namespace
 
 TEST(Window, OpensRunsItsUpdatesAndEndsWithStatus0) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed";
@@ -53,30 +52,65 @@ TEST(Window, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EQ(run_under_xvfb(kGame + " --mute & pid=$!; sleep 1.5; kill -TERM $pid; wait $pid"), 0);
 }
 
-// Keys sent to the game's window.
-TEST(Window, PlatformKeys) {
+// The scans of a recording: the updates the game ran.
+long scans_in(const std::filesystem::path& recording) {
+    std::ifstream in(recording);
+    std::string line;
+    long total = 0;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') total += std::stol(line);
+    return total;
+}
+
+std::string text_of(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// xdotool words sent one by one, 0.3 s apart, after a second and a half
+// for a slow (sanitized, loaded) start; "sleep:S" waits, "down:K" and
+// "up:K" press and let go.
+std::string typed(const std::string& words) {
+    return "sleep 1.5; for k in " + words +
+           "; do case $k in sleep:*) sleep ${k#sleep:};; down:*) xdotool keydown --window $wid ${k#down:};; "
+           "up:*) xdotool keyup --window $wid ${k#up:};; *) xdotool key --window $wid $k; sleep 0.3;; esac; done; ";
+}
+
+// A folder of its own under the temporary one, empty.
+std::filesystem::path fresh_folder(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pratfall-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+}  // namespace
+
+// Keys sent to the game's window: none of these ends the game, which plays
+// all its updates (a pause takes none of them).
+TEST(Window, NothingButTheQuitEntryOrAHeldHomeEndsTheGame) {
     if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     namespace fs = std::filesystem;
     struct Case {
         const char* keys;
         int screenshots;  // files in the home's Pictures/pratfall afterwards
     } cases[] = {
-        {"Escape Escape", 0},   // the pause screen, then quit from it
-        {"p Escape", 0},        // paused by P: Escape quits
-        {"p p Escape Escape", 0},
-        {"F12 F12 Escape Escape", 2},
-        {"p F12 Escape", 1},    // a screenshot while paused
-        {"minus equal m Escape Escape", 0},
+        {"Escape Escape", 0},              // the pause menu, and out of it
+        {"p Escape", 0},                   // paused by P: Escape resumes
+        {"p p", 0},
+        {"Home", 0},                       // a tap of the quit key
+        {"F12 F12", 2},
+        {"p F12 p", 1},                    // a screenshot while paused
+        {"Escape Up Return Return Escape", 0},  // Quit asks; No goes on
+        {"minus equal m", 0},
     };
     for (const Case& c : cases) {
-        const fs::path home = fs::temp_directory_path() / ("pratfall-window-keys-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home);
-        // Time for a slow (sanitized, loaded) start to take its first key.
-        const std::string keys = std::string("sleep 1.5; for k in ") + c.keys +
-                                 "; do xdotool key --window $wid $k; sleep 0.3; done; ";
-        const std::string script = game_with_keys("HOME=" + home.string(), "--mute", keys, 10);
+        const fs::path home = fresh_folder("window-keys");
+        const std::string script = game_with_keys(
+            "HOME=" + home.string(), "--mute --stage 1-1-0 --updates 120 --record " + (home / "rec.txt").string(),
+            typed(c.keys), 20);
         EXPECT_EQ(run_under_xvfb(script), 0) << c.keys;
+        EXPECT_EQ(scans_in(home / "rec.txt"), 120) << c.keys;
         int files = 0;
         const fs::path shots = home / "Pictures" / "pratfall";
         if (fs::is_directory(shots))
@@ -86,38 +120,53 @@ TEST(Window, PlatformKeys) {
     }
 }
 
-// A pause takes no scans, so a recording with a pause in it is the recording
-// of the same run without one; a pause never ended holds the game where it was.
-TEST(Window, APauseTakesNoScans) {
+// Quit, confirmed, and Home held a second end the game with status 0 long
+// before its updates are done.
+TEST(Window, QuitConfirmedOrHomeHeldASecondEndsTheGame) {
     if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("pratfall-window-pause-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    for (const char* keys : {"Escape Up Return Left Return", "down:Home sleep:1.5 up:Home"}) {
+        const fs::path folder = fresh_folder("window-quit");
+        const std::string script = game_with_keys(
+            "", "--mute --stage 1-1-0 --updates 600 --record " + (folder / "rec.txt").string(), typed(keys), 15);
+        EXPECT_EQ(run_under_xvfb(script), 0) << keys;
+        EXPECT_GT(scans_in(folder / "rec.txt"), 0) << keys;
+        EXPECT_LT(scans_in(folder / "rec.txt"), 300) << keys;
+        fs::remove_all(folder);
+    }
+}
+
+// A pause or a menu takes no scans, so a recording with them in it is the
+// recording of the same run without; a key tapped meanwhile never reaches
+// the game (Backspace would give up); a pause never ended holds the game.
+TEST(Window, APauseOrAMenuTakesNoScansAndKeepsItsKeys) {
+    if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    namespace fs = std::filesystem;
+    const fs::path folder = fresh_folder("window-pause");
     auto run = [&](const std::string& name, const std::string& keys) {
-        const std::string script =
-            game_with_keys("", "--mute --stage 1-1-0 --updates 90 --record " + (folder / name).string(), keys, 15);
+        const std::string script = game_with_keys(
+            "", "--mute --stage 1-1-0 --updates 90 --record " + (folder / name).string(), keys.empty() ? "" : typed(keys), 20);
         return run_under_xvfb(script);
     };
-    auto scans = [&](const std::string& name) {
-        std::ifstream in(folder / name);
-        std::string line;
-        long total = 0;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] != '#') total += std::stol(line);
-        return total;
-    };
-    auto text = [&](const std::string& name) {
-        std::ifstream in(folder / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     ASSERT_EQ(run("plain.txt", ""), 0);
-    ASSERT_EQ(run("paused.txt", "sleep 1; xdotool key --window $wid p; sleep 1.5; xdotool key --window $wid p; "), 0);
-    EXPECT_EQ(scans("plain.txt"), 90);
-    EXPECT_EQ(text("paused.txt"), text("plain.txt"));
-    // Paused about a third of the way in and quit from the pause.
-    ASSERT_EQ(run("held.txt", "sleep 1; xdotool key --window $wid p; sleep 4; xdotool key --window $wid Escape; "), 0);
-    EXPECT_GT(scans("held.txt"), 0);
-    EXPECT_LT(scans("held.txt"), 90);
+    EXPECT_EQ(scans_in(folder / "plain.txt"), 90);
+    struct Case {
+        const char* name;
+        const char* keys;
+    } cases[] = {
+        {"paused.txt", "p sleep:1 p"},
+        {"menus.txt", "Escape Down Return Right Escape Down Return Down Escape Escape"},
+        {"tapped.txt", "p BackSpace Home z p"},
+        {"chosen.txt", "Escape Return"},  // Resume chosen with Enter, the remote's A
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.name, c.keys), 0) << c.keys;
+        EXPECT_EQ(text_of(folder / c.name), text_of(folder / "plain.txt")) << c.keys;
+    }
+    // Paused about a third of the way in and held there until killed, long
+    // after the three seconds its updates take.
+    const std::string script = game_with_keys("", "--mute --stage 1-1-0 --updates 90",
+                                              "sleep 1; xdotool key --window $wid p; ", 8);
+    EXPECT_NE(run_under_xvfb(script), 0);
     fs::remove_all(folder);
 }

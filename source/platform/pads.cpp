@@ -8,10 +8,12 @@
 #include "pad_devices.h"
 #include "pads_script.h"
 #include "platform.h"
+#include "platform_shell.h"
 
 namespace {
 struct Pad {
     std::uint32_t held = 0, down = 0;
+    std::uint32_t withheld = 0; // device buttons pressed while the game was held
     long scans = 0;
     std::size_t run = 0; // script position of the next scan
     long used = 0;       // scans already taken from that run
@@ -61,16 +63,36 @@ bool script_ended(const Pad& pad) {
 
 // One snapshot of one pad: from the script when there is one, else from
 // the device; kept in the recording under the pad's own scan number.
+// A device's buttons as the game gets them: without those pressed during
+// a hold and not let go since, through the shell's filter.
 template <typename Mask>
-void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)()) {
+Mask from_device(Pad& pad, Mask (*device_held)(), bool wii_remote) {
+    const Mask raw = device_held();
+    pad.withheld &= raw;
+    return Mask(platform_filter_pad(wii_remote, raw & ~pad.withheld));
+}
+
+// A replay in the window that runs out hands the pads to the devices.
+bool replay_ends_here() {
+    if (platform_config().headless) return false;
+    scripted = false;
+    platform_replay_over();
+    return true;
+}
+
+template <typename Mask>
+void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)(), bool wii_remote) {
     platform_pump_events();
     Mask held = 0;
     if (source) {
         held = source(pad.scans).*field;
     } else if (scripted) {
-        if (const PadRun* r = next_script_scan(pad)) held = r->*field;
+        if (const PadRun* r = next_script_scan(pad))
+            held = r->*field;
+        else if (replay_ends_here())
+            held = from_device(pad, device_held, wii_remote);
     } else {
-        held = device_held();
+        held = from_device(pad, device_held, wii_remote);
     }
     if (recording) recorded_scan(pad.scans).*field = held;
     take_snapshot(pad, held);
@@ -80,8 +102,8 @@ void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)()) {
 void WPAD_Init() {}
 void PAD_Init() {}
 
-void PAD_ScanPads() { scan(gc_pad, &PadRun::gc, pad_devices_gc_held); }
-void WPAD_ScanPads() { scan(wii_pad, &PadRun::wii, pad_devices_wii_held); }
+void PAD_ScanPads() { scan(gc_pad, &PadRun::gc, pad_devices_gc_held, false); }
+void WPAD_ScanPads() { scan(wii_pad, &PadRun::wii, pad_devices_wii_held, true); }
 
 std::uint32_t WPAD_ButtonsHeld(int chan) { return chan == 0 ? wii_pad.held : 0; }
 std::uint32_t WPAD_ButtonsDown(int chan) { return chan == 0 ? wii_pad.down : 0; }
@@ -115,6 +137,12 @@ std::vector<PadRun> pads_recording() {
             runs.push_back(PadRun{1, scan.gc, scan.wii});
     }
     return runs;
+}
+
+void pads_after_hold() {
+    if (scripted || source) return;
+    gc_pad.withheld = pad_devices_gc_held() & ~gc_pad.held;
+    wii_pad.withheld = pad_devices_wii_held() & ~wii_pad.held;
 }
 
 void pads_reset() {

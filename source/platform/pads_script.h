@@ -18,6 +18,11 @@ struct PadRun {
 void pads_use_script(std::vector<PadRun> runs);
 bool pads_script_exhausted();
 
+// After the game was held (a pause, a menu): what the devices pressed
+// meanwhile is dropped, and a button that went down meanwhile reaches the
+// game only once it has been let go and pressed again.
+void pads_after_hold();
+
 // Every scan from now on is kept, to be written back as a script.
 void pads_start_recording();
 std::vector<PadRun> pads_recording(); // run-length encoded

@@ -69,19 +69,23 @@ void show(const std::vector<ShownPicture::Rows>* changed) {
     showing_composed = true;
 }
 
-void on_window_input(const WindowInput& input) {
-    if (shell.input) shell.input(input);
+bool on_window_input(const WindowInput& input) {
+    const bool taken = shell.input && shell.input(input);
     show(nullptr);
+    return taken;
 }
 
 bool shell_holds_game() { return shell.holds_game && shell.holds_game(); }
 
 // While the game is held, the device plays silence and takes nothing from
 // the mixer, so the music stops where it was and goes on from there.
+// What was pressed while held is forgotten, so a key tapped in a pause
+// never acts when the game goes on.
 void set_held(bool on) {
     if (on == held) return;
     held = on;
     audio_device_pause(on);
+    if (!on) pads_after_hold();
 }
 
 // A fixed 60 Hz clock, whatever the monitor's refresh: when the machine falls
@@ -134,6 +138,14 @@ void platform_pump_events() {
 }
 
 void platform_set_shell(const ShellHooks& hooks) { shell = hooks; }
+
+std::uint32_t platform_filter_pad(bool wii_remote, std::uint32_t held_bits) {
+    return shell.filter_pad ? shell.filter_pad(wii_remote, held_bits) : held_bits;
+}
+
+void platform_replay_over() {
+    if (shell.replay_over) shell.replay_over();
+}
 
 const std::uint32_t* platform_last_frame() { return game_frame.pixels(); }
 

@@ -187,6 +187,9 @@ bool window_open(int wanted_scale, bool fullscreen, std::string& error) {
     // it behind a GL texture, and where the GPU is emulated that costs ten
     // times our own scaling.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A pause made by losing the focus ends with the pad's south or back
+    // button, even while the focus is still elsewhere.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (chosen)
             error = std::string("cannot start the video driver '") + chosen + "' (SDL: " + SDL_GetError() + ")";
@@ -228,33 +231,103 @@ void window_show(const std::uint32_t* pixels) {
     if (window) show_picture(pixels, platform_rows_changed());
 }
 
-void window_pump(int wait_ms, WindowInputHandler handler) {
+namespace {
+WindowInputHandler handler = nullptr;
+
+bool hand_up(WindowInput input) { return handler && handler(input); }
+
+// A key that went down: the fullscreen keys are the window's, a platform
+// key is a signal, any other goes to the handler and, unless taken, on to
+// the pads.
+bool key_down(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const bool alt = key.keysym.mod & KMOD_ALT;
+    if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+        if (!key.repeat) toggle_fullscreen();
+        return false;
+    }
+    const std::string name = platform_key_name(SDL_GetScancodeName(key.keysym.scancode));
+    WindowSignal signal;
+    if (platform_key(key.keysym.scancode, signal)) {
+        if (!key.repeat) hand_up({WindowInputKind::signal, signal, name});
+        return true;
+    }
+    if (name.empty()) return false;
+    return hand_up({WindowInputKind::key, {}, name, key.repeat != 0});
+}
+
+// The left stick pushed past half-way counts as the D-pad's button that
+// way, once per push, so a menu moves one step.
+int stick_x = 0, stick_y = 0;
+void stick_moved(const SDL_ControllerAxisEvent& axis) {
+    if (axis.axis != SDL_CONTROLLER_AXIS_LEFTX && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    constexpr int kHalfWay = 16384;
+    const int way = axis.value <= -kHalfWay ? -1 : axis.value >= kHalfWay ? 1 : 0;
+    int& last = axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? stick_x : stick_y;
+    if (way == last) return;
+    last = way;
+    if (way == 0) return;
+    const char* button = axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? (way < 0 ? "dpleft" : "dpright")
+                                                                : (way < 0 ? "dpup" : "dpdown");
+    hand_up({WindowInputKind::pad_button, {}, button});
+}
+
+void pad_button_down(const SDL_ControllerButtonEvent& button) {
+    if (const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button.button)))
+        hand_up({WindowInputKind::pad_button, {}, name});
+}
+}  // namespace
+
+void window_pump(int wait_ms, WindowInputHandler input_handler) {
     if (!window) return;
+    handler = input_handler;
     SDL_Event event;
     bool have = wait_ms == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait_ms < 0 ? -1 : wait_ms);
     for (; have; have = SDL_PollEvent(&event)) {
-        WindowSignal signal;
         switch (event.type) {
         case SDL_QUIT: platform_exit(0);
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show_again(true);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_again(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && handler) handler(WindowInput{WindowSignal::focus_lost});
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) hand_up({WindowInputKind::signal, WindowSignal::focus_lost});
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (platform_key(event.key.keysym.scancode, signal)) {
-                if (event.type == SDL_KEYDOWN && !event.key.repeat && handler) handler(WindowInput{signal});
-                continue;
-            }
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                SDL_Keycode key = event.key.keysym.sym;
-                bool alt = event.key.keysym.mod & KMOD_ALT;
-                if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) toggle_fullscreen();
-            }
+            if (key_down(event.key)) continue;
             break;
+        case SDL_CONTROLLERBUTTONDOWN: pad_button_down(event.cbutton); break;
+        case SDL_CONTROLLERAXISMOTION: stick_moved(event.caxis); break;
         default: break;
         }
         pad_devices_event(event);
+        if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED)
+            hand_up({WindowInputKind::pads_changed});
     }
+}
+
+void window_set_scale(int scale) {
+    if (!window) return;
+    if (scale <= 0) scale = window_largest_scale();
+    if (window_fullscreen()) window_set_fullscreen(false);
+    SDL_SetWindowSize(window, GRRLIB_FRAME_W * scale, GRRLIB_FRAME_H * scale);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+int window_largest_scale() {
+    const int fits = largest_scale_that_fits();
+    return fits > 0 ? fits : 1;
+}
+
+void window_set_fullscreen(bool on) {
+    if (window && on != window_fullscreen()) toggle_fullscreen();
+}
+
+bool window_fullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+std::string window_controller_name() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) {
+            const char* name = SDL_GameControllerNameForIndex(i);
+            return name && *name ? name : "a game controller";
+        }
+    return "";
 }

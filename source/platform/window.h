@@ -37,11 +37,19 @@ enum class WindowSignal {
     mute,         // M
     screenshot,   // F12
 };
-// What the window hands up: one of its signals.
+// What the window hands up: one of its signals, a key or a game
+// controller's button that went down (by name: the settings' key names,
+// SDL's button names "a", "b", "back", "dpup", ..., the left stick as the
+// D-pad), or a controller plugged in or out.
+enum class WindowInputKind { signal, key, pad_button, pads_changed };
 struct WindowInput {
-    WindowSignal signal;
+    WindowInputKind kind = WindowInputKind::signal;
+    WindowSignal signal{};
+    std::string name;     // also a signal's key
+    bool repeat = false;  // a key held down, repeating
 };
-using WindowInputHandler = void (*)(const WindowInput&);
+// True when the input is taken: a taken key never reaches the pads.
+using WindowInputHandler = bool (*)(const WindowInput&);
 
 // Takes every event waiting: closing the window ends the program with status
 // 0, F11 and Alt+Enter toggle fullscreen, a resized or uncovered window shows
@@ -49,3 +57,12 @@ using WindowInputHandler = void (*)(const WindowInput&);
 // the pads. With wait_ms, first sleeps until an event comes or that many
 // milliseconds pass (-1: however long it takes), spending no CPU meanwhile.
 void window_pump(int wait_ms, WindowInputHandler handler);
+
+// The window as the player's options set it: a whole scale (0: the largest
+// that fits the screen), fullscreen or not.
+void window_set_scale(int scale);
+int window_largest_scale();  // 1 at least
+void window_set_fullscreen(bool on);
+bool window_fullscreen();
+// The first game controller's name, "" when none is connected.
+std::string window_controller_name();

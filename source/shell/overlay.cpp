@@ -41,19 +41,28 @@ std::uint32_t darken(std::uint32_t p, int numerator, int denominator) {
     return out;
 }
 
-void draw_glyph(std::uint32_t* picture, int x, int y, unsigned char code) {
+// The glyph's pixel in the colour: its white times the colour, its alpha kept.
+std::uint32_t tinted(std::uint32_t glyph, std::uint32_t colour) {
+    if (colour == kOverlayWhite) return glyph;
+    std::uint32_t out = glyph & 0xFF;
+    for (int shift = 8; shift <= 24; shift += 8)
+        out |= ((glyph >> shift & 0xFF) * (colour >> shift & 0xFF) / 255) << shift;
+    return out;
+}
+
+void draw_glyph(std::uint32_t* picture, int x, int y, unsigned char code, std::uint32_t colour, int zoom) {
     const Font& f = font();
     int index = int(code) - first_glyph_code;
     if (index < 0 || index >= glyph_count) index = '?' - first_glyph_code;
     const int gx = index * glyph_width;
     if (gx + glyph_width > f.w || glyph_height > f.h) return;
-    for (int row = 0; row < glyph_height; ++row) {
+    for (int row = 0; row < glyph_height * zoom; ++row) {
         const int py = y + row;
         if (py < 0 || py >= kOverlayHeight) continue;
-        for (int col = 0; col < glyph_width; ++col) {
+        for (int col = 0; col < glyph_width * zoom; ++col) {
             const int px = x + col;
             if (px < 0 || px >= kOverlayWidth) continue;
-            const std::uint32_t g = f.pixels[std::size_t(row) * f.w + gx + col];
+            const std::uint32_t g = tinted(f.pixels[std::size_t(row / zoom) * f.w + gx + col / zoom], colour);
             std::uint32_t& dst = picture[std::size_t(py) * kOverlayWidth + px];
             dst = blend(dst, g);
         }
@@ -65,11 +74,19 @@ void overlay_dim(const std::uint32_t* frame, std::uint32_t* out) {
     for (int i = 0; i < kOverlayWidth * kOverlayHeight; ++i) out[i] = darken(frame[i], 1, 4);
 }
 
-int overlay_text_width(std::string_view text) { return int(text.size()) * glyph_width; }
+int overlay_text_width(std::string_view text, int zoom) { return int(text.size()) * glyph_width * zoom; }
 
-void overlay_text(std::uint32_t* picture, int x, int y, std::string_view text) {
+void overlay_text(std::uint32_t* picture, int x, int y, std::string_view text, std::uint32_t colour, int zoom) {
     for (std::size_t i = 0; i < text.size(); ++i)
-        draw_glyph(picture, x + int(i) * glyph_width, y, static_cast<unsigned char>(text[i]));
+        draw_glyph(picture, x + int(i) * glyph_width * zoom, y, static_cast<unsigned char>(text[i]), colour, zoom);
+}
+
+void overlay_fill(std::uint32_t* picture, int x, int y, int w, int h, std::uint32_t colour) {
+    for (int py = std::max(y, 0); py < std::min(y + h, kOverlayHeight); ++py)
+        for (int px = std::max(x, 0); px < std::min(x + w, kOverlayWidth); ++px) {
+            std::uint32_t& p = picture[std::size_t(py) * kOverlayWidth + px];
+            p = blend(p, colour);
+        }
 }
 
 void overlay_banner(std::uint32_t* picture, int y, std::string_view text) {
@@ -82,10 +99,4 @@ void overlay_banner(std::uint32_t* picture, int y, std::string_view text) {
         }
     overlay_text(picture, (kOverlayWidth - overlay_text_width(text)) / 2, y + (kBannerHeight - glyph_height) / 2,
                  text);
-}
-
-void overlay_pause(const std::uint32_t* frame, std::uint32_t* out) {
-    overlay_dim(frame, out);
-    overlay_text(out, (kOverlayWidth - overlay_text_width(kPauseLine)) / 2, (kOverlayHeight - glyph_height) / 2,
-                 kPauseLine);
 }

@@ -13,16 +13,18 @@ constexpr int kOverlayHeight = 480;
 // out = frame darkened to a quarter of its brightness.
 void overlay_dim(const std::uint32_t* frame, std::uint32_t* out);
 
-// The text in the font at (x, y), white, each glyph blended by its own
-// alpha; characters the font lacks show as '?', and whatever falls outside
-// the picture is cut off.
-void overlay_text(std::uint32_t* picture, int x, int y, std::string_view text);
-int overlay_text_width(std::string_view text);
+// The text in the font at (x, y), in colour (0xRRGGBBAA, white by
+// default), each glyph pixel a zoom x zoom block blended by its own alpha;
+// characters the font lacks show as '?', and whatever falls outside the
+// picture is cut off.
+constexpr std::uint32_t kOverlayWhite = 0xFFFFFFFF;
+void overlay_text(std::uint32_t* picture, int x, int y, std::string_view text, std::uint32_t colour = kOverlayWhite,
+                  int zoom = 1);
+int overlay_text_width(std::string_view text, int zoom = 1);
+
+// The rectangle blended with colour by the colour's own alpha, cut to the picture.
+void overlay_fill(std::uint32_t* picture, int x, int y, int w, int h, std::uint32_t colour);
 
 // A line of text centred on a dark band whose top is at y.
 void overlay_banner(std::uint32_t* picture, int y, std::string_view text);
 constexpr int kBannerHeight = 24;
-
-// The pause screen: the frame dimmed, its line in the middle.
-void overlay_pause(const std::uint32_t* frame, std::uint32_t* out);
-constexpr std::string_view kPauseLine = "Paused - P: resume - Esc: quit";

@@ -1,6 +1,8 @@
-// The pause, the notices and the volume keys: what the player meets beside
-// the game. The platform asks this file what to draw over its copy of the
-// frame and whether the game may run.
+// What the player meets beside the game: the pause menu and its screens
+// (options, controls, the question before quitting), the short notices
+// (volume, screenshots, the end of a replay), the volume keys, and the
+// quit button that counts only once held. The platform asks this file what
+// to draw over its copy of the frame and whether the game may run.
 #include "shell.h"
 
 #include <algorithm>
@@ -8,10 +10,15 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "audio_device.h"
+#include "controls.h"
 #include "grrlib.h"
+#include "menu.h"
 #include "overlay.h"
+#include "pad_devices.h"
+#include "pads.h"
 #include "platform.h"
 #include "platform_shell.h"
 #include "screenshot.h"
@@ -21,39 +28,66 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-bool paused = false;
-// A short line (the volume, where a screenshot went) shown for a moment.
+// The notice at the foot of the picture, shown for a moment.
 std::string notice;
 Clock::time_point notice_until{};
 constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
+constexpr auto kReplayOverTime = std::chrono::milliseconds(2000);
 constexpr int kNoticeTop = GRRLIB_FRAME_H - 40;
 
 bool notice_showing() { return !notice.empty() && Clock::now() < notice_until; }
 
-void say(const std::string& text) {
+void say(const std::string& text, Clock::duration how_long = kNoticeTime) {
     notice = text;
-    notice_until = Clock::now() + kNoticeTime;
+    notice_until = Clock::now() + how_long;
+}
+
+// --- the settings the player changes here are kept at once
+
+void save_settings() {
+    std::string error;
+    if (platform_save_settings(error)) return;
+    std::fprintf(stderr, "pratfall: the settings are not saved: %s\n", error.c_str());
+    say("Settings not saved: see the terminal");
+}
+
+void use_sound(const Settings& s) {
+    audio_set_levels(s.master_volume, s.music_volume, s.effect_volume);
+    audio_set_muted(s.muted);
+}
+
+void change_settings(const Settings& s) {
+    platform_use_settings(s);
+    use_sound(s);
+    pad_devices_bind_keys(s.keys);
+    save_settings();
+}
+
+std::string volume_line(const Settings& s) {
+    return s.muted ? "Muted" : "Volume " + std::to_string(s.master_volume) + " %";
+}
+
+bool refuse_without_sound() {
+    if (!platform_config().mute) return false;
+    say("No sound: started with --mute");
+    return true;
 }
 
 void step_volume(int step) {
-    if (platform_config().mute) {
-        say("No sound: started with --mute");
-        return;
-    }
-    const Settings& settings = platform_settings();
-    const int level = std::clamp(audio_master_level() + step, 0, 100);
-    audio_set_levels(level, settings.music_volume, settings.effect_volume);
-    audio_set_muted(false);
-    say("Volume " + std::to_string(level) + " %");
+    if (refuse_without_sound()) return;
+    Settings s = platform_settings();
+    s.master_volume = std::clamp(s.master_volume + step, 0, 100);
+    s.muted = false;
+    change_settings(s);
+    say(volume_line(s));
 }
 
 void toggle_mute() {
-    if (platform_config().mute) {
-        say("No sound: started with --mute");
-        return;
-    }
-    audio_set_muted(!audio_muted());
-    say(audio_muted() ? "Muted" : "Volume " + std::to_string(audio_master_level()) + " %");
+    if (refuse_without_sound()) return;
+    Settings s = platform_settings();
+    s.muted = !s.muted;
+    change_settings(s);
+    say(volume_line(s));
 }
 
 // "Saved PATH", cut at the front to fit one line of the picture.
@@ -78,34 +112,345 @@ void take_screenshot() {
     }
 }
 
-void on_input(const WindowInput& input) {
+// --- the stack of menus; while it is not empty the game is frozen
+
+enum class Screen { pause, quit, options, controls };
+struct Level {
+    Screen screen;
+    int selected = 0;
+    int cell = 0;
+};
+std::vector<Level> stack;
+// The controls screen waiting for the key or button of a binding.
+bool capturing = false;
+std::string controls_note;
+
+void open(Screen screen, int selected = 0) {
+    stack.push_back({screen, selected, 0});
+    controls_note.clear();
+}
+void close_all() {
+    stack.clear();
+    capturing = false;
+}
+void back() {
+    if (!stack.empty()) stack.pop_back();
+    controls_note.clear();
+}
+
+constexpr const char* kMenuHelp = "Arrows or D-pad: move   Enter or A: choose   Esc or B: back";
+
+Menu pause_menu() {
+    Menu m;
+    m.title = "Paused";
+    m.items = {
+        {"Resume", "", nullptr, close_all, {}},
+        {"Options", "", nullptr, [] { open(Screen::options); }, {}},
+        {"Controls", "", nullptr, [] { open(Screen::controls); }, {}},
+        {"Screenshot", "", nullptr, take_screenshot, {}},
+        {"Quit", "", nullptr, [] { open(Screen::quit, 1); }, {}},
+    };
+    m.help = kMenuHelp;
+    return m;
+}
+
+Menu quit_menu() {
+    Menu m;
+    m.title = "Quit the game?";
+    m.head = {"Your run is not saved."};
+    m.items = {{"Yes", "", nullptr, [] { platform_exit(0); }, {}}, {"No", "", nullptr, back, {}}};
+    m.help = kMenuHelp;
+    return m;
+}
+
+// --- options: each change takes effect and is saved at once
+
+std::string on_off(bool on) { return on ? "on" : "off"; }
+
+void change_volume(int Settings::*level, int step) {
+    Settings s = platform_settings();
+    s.*level = std::clamp((s.*level + step * 10) / 10 * 10, 0, 100);
+    change_settings(s);
+}
+
+void toggle(bool Settings::*flag) {
+    Settings s = platform_settings();
+    s.*flag = !(s.*flag);
+    change_settings(s);
+}
+
+// Whole scales from 1 to the largest that fits, then "fit" (0), round.
+void change_scale(int step) {
+    Settings s = platform_settings();
+    const int largest = window_largest_scale();
+    int scale = std::clamp(s.scale, 0, largest);
+    scale = (scale + step + largest + 1) % (largest + 1);
+    s.scale = scale;
+    s.fullscreen = false;
+    window_set_scale(scale);
+    change_settings(s);
+}
+
+void toggle_fullscreen() {
+    Settings s = platform_settings();
+    s.fullscreen = !window_fullscreen();
+    window_set_fullscreen(s.fullscreen);
+    change_settings(s);
+}
+
+Menu options_menu() {
+    const Settings& s = platform_settings();
+    auto volume = [](const char* label, int Settings::*level) {
+        return MenuItem{label, std::to_string(platform_settings().*level) + " %",
+                        [level](int step) { change_volume(level, step); }, nullptr, {}};
+    };
+    auto flag = [](const char* label, bool Settings::*f) {
+        return MenuItem{label, on_off(platform_settings().*f), [f](int) { toggle(f); }, nullptr, {}};
+    };
+    Menu m;
+    m.title = "Options";
+    m.items = {
+        volume("Master volume", &Settings::master_volume),
+        volume("Music volume", &Settings::music_volume),
+        volume("Effects volume", &Settings::effect_volume),
+        flag("Mute", &Settings::muted),
+        {"Window scale", s.scale <= 0 ? "fit" : std::to_string(s.scale) + "x", change_scale, nullptr, {}},
+        {"Fullscreen", on_off(window_fullscreen()), [](int) { toggle_fullscreen(); }, nullptr, {}},
+        flag("Pause on focus loss", &Settings::pause_on_focus_loss),
+        {"Back", "", nullptr, back, {}},
+    };
+    m.label_width = 20;
+    m.help = "Left and right change a value; it is saved at once";
+    return m;
+}
+
+// --- controls
+
+void start_capture() {
+    capturing = true;
+    controls_note.clear();
+}
+
+Menu controls_menu() {
+    const Level& level = stack.back();
+    const std::vector<ControlRow> rows = control_rows(platform_settings());
+    Menu m;
+    m.title = "Controls";
+    const std::string pad = window_controller_name();
+    m.head.push_back(pad.empty() ? "No game controller connected" : "Controller: " + pad);
+    if (capturing && level.selected < int(rows.size()))
+        m.head.push_back("Press a key or a pad button for \"" + rows[level.selected].label + "\" (Esc cancels)");
+    else
+        m.head.push_back(controls_note.empty() ? "Enter: bind   +: add one   Backspace or X: remove" : controls_note);
+    for (const ControlRow& row : rows) {
+        MenuItem item{row.label, "", nullptr, start_capture, {}};
+        for (const ControlCell& cell : row.cells) item.cells.push_back(cell.shown);
+        m.items.push_back(item);
+    }
+    m.items.push_back({"Reset to defaults", "", nullptr, [] {
+                           Settings s = platform_settings();
+                           s.keys = default_button_keys();
+                           change_settings(s);
+                           controls_note = "Every key and button is back to its default";
+                       },
+                       {}});
+    m.items.push_back({"Back", "", nullptr, back, {}});
+    m.zoom = 1;
+    m.label_width = 35;
+    if (level.selected < int(rows.size())) m.help = rows[level.selected].role;
+    return m;
+}
+
+Menu menu_of(Screen screen) {
+    switch (screen) {
+    case Screen::pause: return pause_menu();
+    case Screen::quit: return quit_menu();
+    case Screen::options: return options_menu();
+    case Screen::controls: return controls_menu();
+    }
+    return pause_menu();
+}
+
+// A binding made, removed or refused on the selected row of the controls screen.
+void bind(bool pad_button, const std::string& name) {
+    Level& level = stack.back();
+    Settings s = platform_settings();
+    const ControlChange change = control_bind(s, level.selected, level.cell, pad_button, name);
+    capturing = !change.done;
+    controls_note = change.note;
+    if (change.changed) change_settings(s);
+}
+
+void act(MenuAction action) {
+    Level& level = stack.back();
+    const Menu menu = menu_of(level.screen);
+    const int count = int(menu.items.size());
+    level.selected = std::clamp(level.selected, 0, count - 1);
+    const MenuItem& item = menu.items[level.selected];
+    const int cells = int(item.cells.size());
+    switch (action) {
+    case MenuAction::up:
+    case MenuAction::down:
+        level.selected = (level.selected + (action == MenuAction::up ? count - 1 : 1)) % count;
+        level.cell = 0;
+        break;
+    case MenuAction::left:
+    case MenuAction::right: {
+        const int step = action == MenuAction::left ? -1 : 1;
+        if (cells > 0)
+            level.cell = std::clamp(level.cell + step, 0, cells - 1);
+        else if (item.change)
+            item.change(step);
+        else if (std::none_of(menu.items.begin(), menu.items.end(), [](const MenuItem& i) { return i.change; }))
+            level.selected = (level.selected + step + count) % count;  // Yes / No
+        break;
+    }
+    case MenuAction::choose:
+        if (item.choose)
+            item.choose();
+        else if (item.change)
+            item.change(1);
+        break;
+    case MenuAction::back: back(); break;
+    case MenuAction::remove:
+        if (level.screen == Screen::controls && cells > 0) {
+            Settings s = platform_settings();
+            const ControlChange change = control_remove(s, level.selected, level.cell);
+            controls_note = change.note;
+            if (change.changed) change_settings(s);
+        }
+        break;
+    }
+}
+
+// --- what the window hands up
+
+bool on_signal(const WindowInput& input) {
+    if (capturing) {
+        if (input.signal == WindowSignal::escape) {
+            capturing = false;
+            controls_note.clear();
+        } else if (input.signal != WindowSignal::focus_lost) {
+            controls_note = input.name + " belongs to the window (pause, volume, screenshot); pick another";
+        }
+        return true;
+    }
     switch (input.signal) {
-    case WindowSignal::pause: paused = !paused; break;
+    case WindowSignal::pause:
+        if (stack.empty())
+            open(Screen::pause);
+        else
+            close_all();
+        break;
     case WindowSignal::escape:
-        if (paused) platform_exit(0);
-        paused = true;
+        // Escape never quits: it opens the pause menu and goes back out of it.
+        if (stack.empty())
+            open(Screen::pause);
+        else
+            back();
         break;
     case WindowSignal::focus_lost:
-        if (platform_settings().pause_on_focus_loss) paused = true;
+        if (stack.empty() && platform_settings().pause_on_focus_loss) open(Screen::pause);
         break;
     case WindowSignal::volume_down: step_volume(-10); break;
     case WindowSignal::volume_up: step_volume(10); break;
     case WindowSignal::mute: toggle_mute(); break;
     case WindowSignal::screenshot: take_screenshot(); break;
     }
+    return true;
 }
 
-bool holds_game() { return paused; }
+bool on_input(const WindowInput& input) {
+    MenuAction action;
+    switch (input.kind) {
+    case WindowInputKind::signal: return on_signal(input);
+    case WindowInputKind::pads_changed: return false;
+    case WindowInputKind::key:
+        // Outside the menus the keys are the game's.
+        if (stack.empty()) return false;
+        if (capturing && !input.repeat) bind(false, input.name);
+        else if (!capturing && menu_action_of_key(input.name, action)) {
+            const bool moves = action != MenuAction::choose && action != MenuAction::remove;
+            if (!input.repeat || moves) act(action);
+        }
+        return true;
+    case WindowInputKind::pad_button:
+        if (stack.empty()) {
+            // The pad's back button is its pause key.
+            if (input.name != "back") return false;
+            open(Screen::pause);
+        } else if (capturing) {
+            bind(true, input.name);
+        } else if (menu_action_of_pad_button(input.name, action)) {
+            act(action);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool holds_game() { return !stack.empty(); }
+
+// --- the quit button, held
+
+constexpr auto kQuitHold = std::chrono::seconds(1);
+// Since when each pad's quit button is held down (the epoch: it is not).
+Clock::time_point quit_since[2]{};
+
+// The quit button reaches the game only once held a second; until then a
+// notice fills as it is held, and a shorter press does nothing.
+std::uint32_t filter_pad(bool wii_remote, std::uint32_t held) {
+    const std::uint32_t quit = wii_remote ? WPAD_BUTTON_HOME : PAD_TRIGGER_Z;
+    Clock::time_point& since = quit_since[wii_remote];
+    if (!(held & quit)) {
+        since = {};
+        return held;
+    }
+    const Clock::time_point now = Clock::now();
+    if (since == Clock::time_point{}) since = now;
+    return now - since >= kQuitHold ? held : held & ~quit;
+}
+
+// How far the longer-held quit button is, 0 to 1; 0 when neither is held.
+double quit_progress(bool& wii_remote) {
+    double most = 0;
+    for (int pad = 0; pad < 2; ++pad) {
+        if (quit_since[pad] == Clock::time_point{}) continue;
+        const double part = std::chrono::duration<double>(Clock::now() - quit_since[pad]) / kQuitHold;
+        if (part >= most) {
+            most = std::min(part, 1.0);
+            wii_remote = pad == 1;
+        }
+    }
+    return most;
+}
+
+void draw_quit_hold(std::uint32_t* out, double progress, bool wii_remote) {
+    const std::string key = quit_control_name(platform_settings(), wii_remote);
+    const std::string text = "Hold " + key + " to quit";
+    const int width = std::min(GRRLIB_FRAME_W, overlay_text_width(text) + 16);
+    const int left = (GRRLIB_FRAME_W - width) / 2;
+    overlay_fill(out, left, kNoticeTop, width, kBannerHeight, 0x000000C0);
+    overlay_fill(out, left, kNoticeTop, int(width * progress), kBannerHeight, 0xD0602CFF);
+    overlay_text(out, left + 8, kNoticeTop + (kBannerHeight - 16) / 2, text);
+}
 
 bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     const bool with_notice = notice_showing();
     if (!with_notice) notice.clear();
-    if (!paused && !with_notice) return false;
-    if (paused)
-        overlay_pause(frame, out);
-    else
+    bool wii_remote = true;
+    const double progress = stack.empty() ? quit_progress(wii_remote) : 0;
+    if (stack.empty() && !with_notice && progress <= 0) return false;
+    if (!stack.empty()) {
+        const Level& level = stack.back();
+        menu_draw(menu_of(level.screen), level.selected, level.cell, frame, out);
+    } else {
         std::copy(frame, frame + std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H, out);
-    if (with_notice) overlay_banner(out, kNoticeTop, notice);
+    }
+    if (progress > 0)
+        draw_quit_hold(out, progress, wii_remote);
+    else if (with_notice)
+        overlay_banner(out, kNoticeTop, notice);
     return true;
 }
 
@@ -114,6 +459,8 @@ int wakes_in_ms() {
     if (!notice_showing()) return -1;
     return 1 + int(std::chrono::duration_cast<std::chrono::milliseconds>(notice_until - Clock::now()).count());
 }
+
+void replay_over() { say("Replay over - your turn", kReplayOverTime); }
 }  // namespace
 
 void shell_install() {
@@ -122,5 +469,7 @@ void shell_install() {
     hooks.holds_game = holds_game;
     hooks.draw = draw;
     hooks.wakes_in_ms = wakes_in_ms;
+    hooks.filter_pad = filter_pad;
+    hooks.replay_over = replay_over;
     platform_set_shell(hooks);
 }

@@ -60,6 +60,13 @@ void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!canvas_open) return;
     if (wait_ms != 0) page_wait(1, wait_ms);
     for (int s; (s = page_next_signal()) >= 0;)
-        if (s < kSignalCount && handler) handler(WindowInput{kSignals[s]});
+        if (s < kSignalCount && handler) handler(WindowInput{WindowInputKind::signal, kSignals[s]});
 }
+
+// The page sizes and fills its canvas itself (its own buttons).
+void window_set_scale(int) {}
+int window_largest_scale() { return 1; }
+void window_set_fullscreen(bool) {}
+bool window_fullscreen() { return false; }
+std::string window_controller_name() { return ""; }
 #endif
