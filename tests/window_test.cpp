@@ -170,3 +170,41 @@ TEST(Window, APauseOrAMenuTakesNoScansAndKeepsItsKeys) {
     EXPECT_NE(run_under_xvfb(script), 0);
     fs::remove_all(folder);
 }
+
+// What the player changes in the menus and with the volume keys is in the
+// settings file at once, beside the player's own comments, and in force at
+// the next start: a volume by '-' and in the options, a key bound in the
+// controls (X to walk right, after Right) that then walks right in play.
+TEST(Window, ChangesInTheMenusAreSavedAndKeptForTheNextStart) {
+    if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    namespace fs = std::filesystem;
+    const fs::path home = fresh_folder("window-saved");
+    const fs::path ini = home / "config" / "pratfall" / "pratfall.ini";
+    fs::create_directories(ini.parent_path());
+    std::ofstream(ini) << "# my own note\n[sound]\nmusic_volume = 100\n";
+    // The player's own file: no --no-config.
+    const std::string game = PRATFALL_BINARY_DIR "/pratfall --stage 1-1-0 --updates 150 --record ";
+    auto run = [&](const std::string& recording, const std::string& keys) {
+        const std::string script = "XDG_CONFIG_HOME=" + (home / "config").string() + " " + game +
+                                   (home / recording).string() +
+                                   " & pid=$!; wid=$(xdotool search --sync --name Pratfall | head -n 1); " +
+                                   typed(keys) + "(sleep 20; kill -KILL $pid) 2>/dev/null & killer=$!; " +
+                                   "wait $pid; status=$?; kill $killer; exit $status";
+        return run_under_xvfb(script);
+    };
+    ASSERT_EQ(run("first.txt", "minus "                                         // master 90 %
+                               "Escape Down Return Down Left Escape "           // music 90 %
+                               "Down Return Down Right Right Return x Escape Escape "  // X walks right
+                               "down:x sleep:0.5 up:x"),
+              0);
+    const std::string saved = text_of(ini);
+    EXPECT_NE(saved.find("# my own note"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("master_volume = 90"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("music_volume = 90"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("down = Right, X"), std::string::npos) << saved;
+    EXPECT_NE(text_of(home / "first.txt").find(" wdown"), std::string::npos) << text_of(home / "first.txt");
+    // Started again: X still walks right.
+    ASSERT_EQ(run("second.txt", "down:x sleep:0.5 up:x"), 0);
+    EXPECT_NE(text_of(home / "second.txt").find(" wdown"), std::string::npos) << text_of(home / "second.txt");
+    fs::remove_all(home);
+}
