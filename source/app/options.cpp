@@ -53,11 +53,12 @@ constexpr const char* kUsageKeys =
     "Keys (the keyboard is a sideways Wii Remote; the settings file rebinds it):\n"
     "  Left, Right walk; Down crouch; on the title Up and Down choose the stage\n"
     "  Z or Space jump, and start the game on the title; Backspace give up\n"
-    "  Home (held, in play) quit the game; Enter leaves the missing-sound screen\n"
-    "  Escape pause, Escape again quit; P or Pause pause; F11, Alt+Enter fullscreen\n"
+    "  Home held a second (in play) quit; Enter leaves the missing-sound screen\n"
+    "  Escape, P or Pause: the pause menu (Resume, Options, Controls, Screenshot,\n"
+    "  Quit); in a menu Escape goes back and never quits; F11, Alt+Enter fullscreen\n"
     "  - and = volume down and up, M mute, F12 screenshot (to ~/Pictures/pratfall)\n"
     "A game controller: D-pad or left stick walk and crouch, D-pad up, down choose,\n"
-    "  A jump and start, Y give up, Back (held, in play) quit, Start.\n"
+    "  A jump and start, Y give up, Start; Back the pause menu (B goes back).\n"
     "Command-line --scale, --fullscreen and --mute win over the settings file.\n";
 
 struct Section {

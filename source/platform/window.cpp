@@ -249,7 +249,7 @@ bool key_down(const SDL_KeyboardEvent& key) {
     const std::string name = platform_key_name(SDL_GetScancodeName(key.keysym.scancode));
     WindowSignal signal;
     if (platform_key(key.keysym.scancode, signal)) {
-        if (!key.repeat) hand_up({WindowInputKind::signal, signal, name});
+        if (!key.repeat) hand_up({WindowInputKind::signal, signal, name, false});
         return true;
     }
     if (name.empty()) return false;
@@ -269,12 +269,12 @@ void stick_moved(const SDL_ControllerAxisEvent& axis) {
     if (way == 0) return;
     const char* button = axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? (way < 0 ? "dpleft" : "dpright")
                                                                 : (way < 0 ? "dpup" : "dpdown");
-    hand_up({WindowInputKind::pad_button, {}, button});
+    hand_up({WindowInputKind::pad_button, {}, button, false});
 }
 
 void pad_button_down(const SDL_ControllerButtonEvent& button) {
     if (const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button.button)))
-        hand_up({WindowInputKind::pad_button, {}, name});
+        hand_up({WindowInputKind::pad_button, {}, name, false});
 }
 }  // namespace
 
@@ -289,7 +289,7 @@ void window_pump(int wait_ms, WindowInputHandler input_handler) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show_again(true);
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED) show_again(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) hand_up({WindowInputKind::signal, WindowSignal::focus_lost});
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) hand_up({WindowInputKind::signal, WindowSignal::focus_lost, "", false});
             break;
         case SDL_KEYDOWN:
             if (key_down(event.key)) continue;
@@ -300,7 +300,7 @@ void window_pump(int wait_ms, WindowInputHandler input_handler) {
         }
         pad_devices_event(event);
         if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED)
-            hand_up({WindowInputKind::pads_changed});
+            hand_up({WindowInputKind::pads_changed, {}, "", false});
     }
 }
 

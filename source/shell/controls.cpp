@@ -5,6 +5,10 @@
 #include "pads.h"
 
 namespace {
+// The pad's back button opens the pause menu before anything else sees it,
+// so it is shown as no action's and never bound.
+constexpr const char* kPauseButton = "back";
+
 // The first clause of a role text ("jump; start the game on the title"
 // gives "jump"): the action's name in a row.
 std::string first_clause(std::string_view role) { return std::string(role.substr(0, role.find(';'))); }
@@ -54,7 +58,8 @@ std::vector<ControlRow> control_rows(const Settings& settings) {
             for (int e : row.entries) {
                 const ButtonKeys& b = settings.keys[e];
                 const std::vector<std::string>& names = pad ? b.pad_buttons : b.keys;
-                for (int i = 0; i < int(names.size()); ++i) row.cells.push_back({shown(pad, names[i]), e, pad, i, false});
+                for (int i = 0; i < int(names.size()); ++i)
+                    if (!(pad && names[i] == kPauseButton)) row.cells.push_back({shown(pad, names[i]), e, pad, i, false});
             }
         row.cells.push_back({"+", -1, false, -1, true});
     }
@@ -64,7 +69,7 @@ std::vector<ControlRow> control_rows(const Settings& settings) {
 ControlChange control_bind(Settings& settings, int row, int cell, bool pad_button, const std::string& name) {
     std::vector<ControlRow> rows = control_rows(settings);
     if (row < 0 || row >= int(rows.size()) || name.empty()) return {};
-    if (pad_button && name == "back") return {true, false, "The Back button opens the pause menu; nothing bound"};
+    if (pad_button && name == kPauseButton) return {true, false, "The Back button opens the pause menu; nothing bound"};
     const ControlRow& r = rows[row];
     if (cell >= 0 && cell < int(r.cells.size()) && !r.cells[cell].add) {
         const ControlCell& old = r.cells[cell];

@@ -34,7 +34,7 @@ struct ControlChange {
 // The key (or controller button) name pressed for the cell of the row: it
 // replaces the binding of that cell, or is added on "+". Taken from any
 // other action, it is moved, and the note says from where. A controller's
-// back button opens the pause menu, so it is never bound: it cancels.
+// back button opens the pause menu, so it is never bound (nor shown): it cancels.
 ControlChange control_bind(Settings& settings, int row, int cell, bool pad_button, const std::string& name);
 ControlChange control_remove(Settings& settings, int row, int cell);
 

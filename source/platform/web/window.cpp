@@ -60,7 +60,7 @@ void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!canvas_open) return;
     if (wait_ms != 0) page_wait(1, wait_ms);
     for (int s; (s = page_next_signal()) >= 0;)
-        if (s < kSignalCount && handler) handler(WindowInput{WindowInputKind::signal, kSignals[s]});
+        if (s < kSignalCount && handler) handler(WindowInput{WindowInputKind::signal, kSignals[s], "", false});
 }
 
 // The page sizes and fills its canvas itself (its own buttons).
