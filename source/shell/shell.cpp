@@ -257,7 +257,9 @@ Menu controls_menu() {
     m.items.push_back({"Back", "", nullptr, back, {}});
     m.zoom = 1;
     m.label_width = 35;
-    if (level.selected < int(rows.size())) m.help = rows[level.selected].role;
+    // The whole role where the row's label is only the start of it.
+    if (level.selected < int(rows.size()) && rows[level.selected].role != rows[level.selected].label)
+        m.help = rows[level.selected].role;
     return m;
 }
 
