@@ -18,6 +18,11 @@ bool window_is_open() { return false; }
 void window_close() {}
 void window_show(const std::uint32_t*) {}
 void window_pump(int, WindowInputHandler) {}
+void window_set_scale(int) {}
+int window_largest_scale() { return 1; }
+void window_set_fullscreen(bool) {}
+bool window_fullscreen() { return false; }
+std::string window_controller_name() { return ""; }
 
 void pad_devices_open() {}
 void pad_devices_bind_keys(const std::vector<ButtonKeys>&) {}
