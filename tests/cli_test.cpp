@@ -211,12 +211,13 @@ TEST(CommandLine, BadScriptLineNamesFileLineAndTokenAndNothingRuns) {
 }
 
 // Bad words reach the message escaped and cut, whatever bytes they hold and
-// wherever they come from: the command line or an input script.
+// wherever they come from: the command line or an input script; file names
+// escaped too, and whole.
 TEST(CommandLine, BadWordsAreShownEscapedAndCut) {
     struct Case {
-        const char* args;  // through the shell; bad.txt holds the script
+        std::string args;  // through the shell; bad.txt holds the script
         std::string script;
-        const char* shown;
+        std::string shown; // empty: forty 7s cut
     };
     const std::string sevens(40, '7');
     const Case cases[] = {
@@ -224,7 +225,7 @@ TEST(CommandLine, BadWordsAreShownEscapedAndCut) {
         {R"x(--null --updates "$(printf '\357\273\27710')")x", "", "'<a byte-order mark>10' for --updates"},
         {R"x(--null --updates 1 "$(printf -- '--st\001age')")x", "", "unknown option '--st\\x01age'"},
         {R"x(--null --updates 1 --shot "$(printf '\377\376')")x", "", "'\\xFF\\xFE'"},
-        {R"x(--null --updates 1 --stage "$(head -c 100000 /dev/zero | tr '\0' 7)")x", "", nullptr},
+        {R"x(--null --updates 1 --stage "$(head -c 100000 /dev/zero | tr '\0' 7)")x", "", ""},
         // A NUL ends neither the token nor the message early.
         {"--null --updates 1 --input bad.txt", std::string("3 right\n2 a\0jump\n", 17), "bad.txt:2: bad token 'a\\x00jump'"},
         {"--null --updates 1 --input bad.txt", std::string("10\0\n", 4), "bad.txt:1: bad token '10\\x00'"},
@@ -232,13 +233,24 @@ TEST(CommandLine, BadWordsAreShownEscapedAndCut) {
         {"--null --updates 1 --input bad.txt", "1 w2\x7F\x1B\n", "bad token 'w2\\x7F\\x1B'"},
         {"--null --updates 1 --input bad.txt", "1 " + std::string(20'000'000, 'x') + "\n",
          "bad token 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+        // File names from the command line: escaped the same way, but whole.
+        {R"x(--null --updates 1 --hashes "$(printf 'no/such\033[2J/h.txt')")x", "", "cannot write no/such\\x1B[2J/h.txt: "},
+        {R"x(--null --updates 1 --input "$(printf 'gone\033]0;x\007.txt')")x", "",
+         "cannot read the input script gone\\x1B]0;x\\x07.txt: "},
+        {R"x(--null --updates 1 --config "$(printf 'gone\001.ini')")x", "", "the settings file gone\\x01.ini: "},
+        {R"x(--null --updates 1 --stage-file "$(printf 'gone\177.txt')")x", "", "gone\\x7F.txt: cannot read"},
+        {R"x(--null --updates 1 --hashes "$(printf 'h\033')" --dump-state "./$(printf 'h\033')")x", "",
+         "the file h\\x1B is given to both"},
+        {R"x(--compare "$(printf 'gone\033')" bad.txt)x", "", "gone\\x1B: cannot read it"},
+        {"--null --updates 1 --hashes no/such/" + std::string(60, 'd') + "/h.txt", "",
+         "cannot write no/such/" + std::string(60, 'd') + "/h.txt: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         write_file("bad.txt", c.script);
         RunResult r = pratfall(c.args);
         EXPECT_EQ(r.status, 2);
-        const std::string shown = c.shown ? c.shown : "'" + sevens + "...'";
+        const std::string shown = !c.shown.empty() ? c.shown : "'" + sevens + "...'";
         EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
         EXPECT_LE(count_lines(r.err), 2) << r.err;
         EXPECT_LT(r.err.size(), 1000u);

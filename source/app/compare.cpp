@@ -155,7 +155,7 @@ public:
             if (ok && updates_ > 0 && entry.dump != dump_)
                 ok = false, reason = "dump lines and hash lines mixed in one file";
             if (!ok) {
-                error = printable_token(path_) + ":" + std::to_string(number_) + ": " + reason;
+                error = printable_path(path_) + ":" + std::to_string(number_) + ": " + reason;
                 return false;
             }
             last_ = entry.update;
@@ -164,10 +164,10 @@ public:
             return true;
         }
         if (too_long)
-            error = printable_token(path_) + ":" + std::to_string(number_ + 1) + ": a line longer than " +
+            error = printable_path(path_) + ":" + std::to_string(number_ + 1) + ": a line longer than " +
                     std::to_string(kLongestLine >> 20) + " MB is no dump line";
         else if (in_.bad())
-            error = printable_token(path_) + ": cannot read it";
+            error = printable_path(path_) + ": cannot read it";
         return false;
     }
 
@@ -254,7 +254,7 @@ int compare_runs(const std::string& path_a, const std::string& path_b, std::ostr
     Run a(path_a), b(path_b);
     for (const Run* run : {&a, &b})
         if (!run->readable()) {
-            err << "pratfall: " << printable_token(run->path()) << ": cannot read it\n";
+            err << "pratfall: " << printable_path(run->path()) << ": cannot read it\n";
             return 2;
         }
     Entry ea, eb;
@@ -271,8 +271,8 @@ int compare_runs(const std::string& path_a, const std::string& path_b, std::ostr
         if (more_a != more_b) {
             const Run& shorter = more_a ? b : a;
             const Run& longer = more_a ? a : b;
-            out << printable_token(shorter.path()) << " ends first, after " << shorter.updates() << " updates; "
-                << printable_token(longer.path()) << " goes on\n";
+            out << printable_path(shorter.path()) << " ends first, after " << shorter.updates() << " updates; "
+                << printable_path(longer.path()) << " goes on\n";
             return 1;
         }
         if (ea.update != eb.update) {
@@ -281,7 +281,7 @@ int compare_runs(const std::string& path_a, const std::string& path_b, std::ostr
         }
         if ((ea.dump != eb.dump) && (ea.hash.empty() || eb.hash.empty())) {
             const Run& bare = ea.hash.empty() ? a : b;
-            err << "pratfall: " << printable_token(bare.path()) << ":" << bare.line()
+            err << "pratfall: " << printable_path(bare.path()) << ":" << bare.line()
                 << ": a dump without \"hash\" cannot be compared with a hash list\n";
             return 2;
         }

@@ -100,7 +100,7 @@ void report_missing_shots() {
     for (std::size_t i = 0; i < options.shots.size(); ++i) {
         if (shot_taken[i]) continue;
         std::fprintf(stderr, "pratfall: frame %ld was never presented; %s not written\n",
-                     options.shots[i].frame, options.shots[i].path.c_str());
+                     options.shots[i].frame, printable_path(options.shots[i].path).c_str());
         shot_outs[i]->drop();
     }
 }
@@ -136,10 +136,10 @@ int load_input_script(std::vector<PadRun>& runs) {
     if (options.input.empty()) return 0;
     std::string text;
     if (std::string reason; !read_file(options.input, text, &reason))
-        return usage_error("cannot read the input script " + options.input + ": " + reason);
+        return usage_error("cannot read the input script " + printable_path(options.input) + ": " + reason);
     ScriptError e;
     if (!parse_input_script(text, runs, e)) {
-        std::fprintf(stderr, "pratfall: %s:%d: bad token '%s': %s\n", options.input.c_str(), e.line,
+        std::fprintf(stderr, "pratfall: %s:%d: bad token '%s': %s\n", printable_path(options.input).c_str(), e.line,
                      e.token.c_str(), e.reason.c_str());
         return 2;
     }
@@ -243,7 +243,7 @@ int check_distinct_outputs() {
         if (path.empty() || !same_file_key(path, key)) continue;
         for (const auto& [other, other_option] : seen)
             if (other == key)
-                return usage_error("the file " + path + " is given to both " + other_option + " and " + option);
+                return usage_error("the file " + printable_path(path) + " is given to both " + other_option + " and " + option);
         seen.emplace_back(key, option);
     }
     return 0;
@@ -286,7 +286,7 @@ int settings_from_file() {
         std::fprintf(stderr, "pratfall: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "pratfall: wrote the settings to %s\n", written.c_str());
+    std::fprintf(stderr, "pratfall: wrote the settings to %s\n", printable_path(written).c_str());
     return 0;
 }
 

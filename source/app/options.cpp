@@ -111,32 +111,6 @@ const std::string& usage_text() {
 
 const char* const kUsage = usage_text().c_str();
 
-std::string printable_token(std::string_view token) {
-    constexpr std::size_t kShown = 40;
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::string out;
-    std::size_t i = 0;
-    for (std::size_t shown = 0; i < token.size() && shown < kShown; ++shown) {
-        if (token.substr(i, kByteOrderMark.size()) == kByteOrderMark) {
-            out += "<a byte-order mark>";
-            i += kByteOrderMark.size();
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(token[i++]);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += char(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (i < token.size()) out += "...";
-    return out;
-}
-
 namespace {
 bool whole_number(const std::string& text, long min, long max, long& value) {
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "printable.h"
+
 struct Shot {
     long frame = 0; // 1-based presented frame
     std::string path;
@@ -46,8 +48,4 @@ bool parse_options(int argc, const char* const* argv, Options& options, std::str
 // The usage text, with every section --stage accepts.
 extern const char* const kUsage;
 
-// A token from the user as a message shows it: printable ASCII as it is,
-// a UTF-8 byte-order mark by name, any other byte as \xNN, and at most 40
-// characters, "..." marking a cut. Messages quote bad words through this, so
-// a NUL, an invisible mark or a megabyte of garbage cannot hide or flood them.
-std::string printable_token(std::string_view token);
+

@@ -6,6 +6,7 @@
 
 #include "game/stage_catalogue.h"
 #include "game/stage_data.h"
+#include "printable.h"
 #include "system.h"
 
 namespace {
@@ -79,9 +80,9 @@ std::string stood_in_file(SectionParse& parse, const SectionChoice* stage_option
 
 void report(const std::string& path, const SectionParse& parse, std::vector<std::string>& errors) {
     for (const ParseMistake& m : parse.mistakes)
-        errors.push_back(path + ":" + std::to_string(m.line) + ": " + m.reason);
+        errors.push_back(printable_path(path) + ":" + std::to_string(m.line) + ": " + m.reason);
     if (const int more = parse.mistake_count - int(parse.mistakes.size()); more > 0)
-        errors.push_back(path + ": and " + std::to_string(more) + " more mistake" + (more == 1 ? "" : "s"));
+        errors.push_back(printable_path(path) + ": and " + std::to_string(more) + " more mistake" + (more == 1 ? "" : "s"));
 }
 
 } // namespace
@@ -95,7 +96,7 @@ bool read_section_file(const std::string& path, const SectionChoice* stage_optio
     errors.clear();
     std::string text, reason;
     if (!read_whole(path, text, reason)) {
-        errors.push_back(path + ": " + reason);
+        errors.push_back(printable_path(path) + ": " + reason);
         return false;
     }
     SectionParse parse = parse_section(text);

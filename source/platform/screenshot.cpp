@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform.h"
+#include "printable.h"
 
 namespace {
 bool usable_folder(const std::filesystem::path& folder) {
@@ -98,12 +99,12 @@ bool screenshot_save(const std::string& folder, const std::tm& when, const std::
         path = (std::filesystem::path(folder) / screenshot_name(when, number)).string();
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
-            error = "cannot write " + path + ": " + std::strerror(errno);
+            error = "cannot write " + printable_path(path) + ": " + std::strerror(errno);
             return false;
         }
     }
     if (fd < 0) {
-        error = "cannot write a screenshot in " + folder + ": every name for this second is taken";
+        error = "cannot write a screenshot in " + printable_path(folder) + ": every name for this second is taken";
         return false;
     }
     errno = 0;
@@ -113,7 +114,7 @@ bool screenshot_save(const std::string& folder, const std::tm& when, const std::
     const bool closed = file ? std::fclose(file) == 0 : ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(path.c_str());
-        error = "cannot write " + path + ": " + (saved_errno ? std::strerror(saved_errno) : "the PNG encoder failed");
+        error = "cannot write " + printable_path(path) + ": " + (saved_errno ? std::strerror(saved_errno) : "the PNG encoder failed");
         return false;
     }
     return true;

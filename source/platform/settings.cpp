@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "pads.h"
+#include "printable.h"
 #include "system.h"
 
 namespace {
@@ -90,20 +91,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// A word from the file as a message shows it: escaped and cut, so that a
-// NUL or a megabyte of garbage can neither hide nor flood the message.
-std::string shown(std::string_view word) {
-    constexpr std::size_t kShown = 40;
-    std::string out;
-    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        out += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, char(c)) : std::string(hex);
-    }
-    return out + (word.size() > kShown ? "..." : "");
-}
-
 std::string names_in(std::string_view section) {
     std::string names, first_button;
     for (const Scalar& s : kScalars)
@@ -127,11 +114,11 @@ bool known_section(std::string_view name) {
 std::string read_number(std::string_view value, const Scalar& s, int& out) {
     const std::string range = std::to_string(s.min) + " to " + std::to_string(s.max);
     if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return "'" + shown(value) + "' is not a whole number from " + range;
+        return "'" + printable_token(value) + "' is not a whole number from " + range;
     const std::string_view digits = value.substr(std::min(value.find_first_not_of('0'), value.size()));
     const long number = digits.size() > 6 ? -1 : std::atol(std::string(digits).c_str());
     if (number < s.min || number > s.max)
-        return "'" + shown(value) + "' is out of range: " + std::string(s.name) + " is " + range;
+        return "'" + printable_token(value) + "' is out of range: " + std::string(s.name) + " is " + range;
     out = int(number);
     return "";
 }
@@ -143,7 +130,7 @@ std::string read_flag(std::string_view value, bool& out) {
     } else if (v == "no" || v == "false" || v == "off" || v == "0") {
         out = false;
     } else {
-        return "'" + shown(value) + "' is neither yes nor no";
+        return "'" + printable_token(value) + "' is neither yes nor no";
     }
     return "";
 }
@@ -173,7 +160,7 @@ std::string read_names(std::string_view value, std::string_view between, std::ve
 std::string key_of(std::string_view word, std::string& reason) {
     const std::string key = platform_key_name(word);
     if (key.empty()) {
-        reason = "unknown key '" + shown(word) + "' (keys go by SDL's names: Left, Space, Keypad Enter, A, F1, ...)";
+        reason = "unknown key '" + printable_token(word) + "' (keys go by SDL's names: Left, Space, Keypad Enter, A, F1, ...)";
         return "";
     }
     for (std::string_view taken : kWindowKeys)
@@ -187,7 +174,7 @@ std::string key_of(std::string_view word, std::string& reason) {
 std::string pad_button_of(std::string_view word, std::string& reason) {
     std::string name = settings_pad_button_name(word);
     if (name.empty())
-        reason = "unknown game controller button '" + shown(word) +
+        reason = "unknown game controller button '" + printable_token(word) +
                  "' (the buttons go by SDL's names: a, b, x, y, back, start, dpup, dpdown, dpleft, dpright, ...)";
     return name;
 }
@@ -248,7 +235,7 @@ std::string give_names(Reader& r, int id, const std::vector<std::string>& names)
             if (other == id || !b || r.line_of[std::size_t(other)] == 0) continue;
             const auto& has = (*b).*list;
             if (std::find(has.begin(), has.end(), name) == has.end()) continue;
-            return "'" + shown(name) + "' is already the " + (pad ? "controller button" : "key") + " of " +
+            return "'" + printable_token(name) + "' is already the " + (pad ? "controller button" : "key") + " of " +
                    button_name(*b, pad) + " at " + r.file + ":" + std::to_string(r.line_of[std::size_t(other)]) +
                    "; one " + (pad ? "controller button" : "key") + " presses one button, so this line is skipped";
         }
@@ -266,11 +253,11 @@ std::string give_names(Reader& r, int id, const std::vector<std::string>& names)
 // the line is refused, with nothing changed.
 std::string read_setting(Reader& r, std::string_view section, std::string_view line, int number) {
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return "expected 'name = value', not '" + shown(line) + "'";
+    if (equals == std::string_view::npos) return "expected 'name = value', not '" + printable_token(line) + "'";
     const std::string name = lower(trimmed(line.substr(0, equals)));
     const std::string_view value = trimmed(line.substr(equals + 1));
     const int id = setting_id(section, name);
-    if (id < 0) return "no setting '" + shown(name) + "' in [" + std::string(section) + "]; it has " + names_in(section);
+    if (id < 0) return "no setting '" + printable_token(name) + "' in [" + std::string(section) + "]; it has " + names_in(section);
     std::string reason;
     if (id < kScalarCount) {
         const Scalar& scalar = kScalars[id];
@@ -439,8 +426,8 @@ bool write_whole_file(const std::string& path, std::string_view text, bool repla
     namespace fs = std::filesystem;
     auto fail = [&](int number) {
         error = number == EEXIST && !replace
-                    ? path + " already exists and is kept as it is; move it away, or name another file with --config FILE"
-                    : "cannot write " + path + ": " + std::strerror(number);
+                    ? printable_path(path) + " already exists and is kept as it is; move it away, or name another file with --config FILE"
+                    : "cannot write " + printable_path(path) + ": " + std::strerror(number);
         return false;
     };
     const fs::path target(replace ? link_target(path) : path);
@@ -545,10 +532,10 @@ Settings parse_settings(std::string_view text, const std::string& file, std::vec
             break;
         case LineWalker::header:
             if (!walker.section_known)
-                refuse("unknown section '" + shown(line) +
+                refuse("unknown section '" + printable_token(line) +
                        "' (its lines are skipped); the sections are [window], [sound], [wii_remote], [gamecube]");
             break;
-        case LineWalker::before_section: refuse("'" + shown(line) + "' comes before any [section]"); break;
+        case LineWalker::before_section: refuse("'" + printable_token(line) + "' comes before any [section]"); break;
         case LineWalker::setting:
             if (std::string reason = read_setting(r, walker.section, line, number); !reason.empty()) refuse(reason);
             break;
@@ -702,7 +689,7 @@ bool platform_read_settings(const std::string& file, std::string& error) {
             saved = current;
             return true;
         }
-        error = "cannot read the settings file " + path + ": " + read_reason(problem);
+        error = "cannot read the settings file " + printable_path(path) + ": " + read_reason(problem);
         if (!file.empty()) return false;
         // The player's own file spoilt: say so, and play with the defaults.
         std::fprintf(stderr, "pratfall: %s; playing with the default settings\n", error.c_str());
@@ -745,7 +732,7 @@ bool platform_save_settings(std::string& error) {
         // A device or a pipe read at start is no file to keep settings in.
         if (!S_ISREG(st.st_mode)) return true;
         if (const int problem = platform_read_small_file(read_path, kLargest, text)) {
-            error = "cannot save the settings to " + read_path + ": " + read_reason(problem);
+            error = "cannot save the settings to " + printable_path(read_path) + ": " + read_reason(problem);
             return false;
         }
     }

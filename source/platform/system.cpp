@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "printable.h"
+
 // An output or an existing file past 2 GiB must not fail on a 32-bit
 // processor: the build asks for 64-bit file offsets there.
 static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
@@ -59,7 +61,7 @@ mode_t new_file_mode() {
 }
 
 std::string system_reason(const std::string& path, int error_number) {
-    return "cannot write " + path + ": " + std::strerror(error_number);
+    return "cannot write " + printable_path(path) + ": " + std::strerror(error_number);
 }
 
 // Where a chain of symbolic links leads, whether or not that file exists
