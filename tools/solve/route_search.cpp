@@ -291,34 +291,45 @@ struct Outcome {
     int world, stage, section, x;
 };
 
-// The memory the search's processes share: a barrier, the beam's states and
-// every outcome of the depth under way.
+// The memory the search's processes share: a barrier, the beam's states,
+// every outcome of the depth under way with the state it reached, and the
+// counters from which each process takes its next piece of work, so that a
+// process the machine holds back leaves its share to the others.
 struct Shared {
     std::atomic<int> arrived, generation;
     std::atomic<int> out_of_time; // set by the first process before it arrives
     std::atomic<int> broken;      // a process died: every other one gives up
+    std::atomic<int> next_node;   // the next beam state to play from
+    std::atomic<int> next_copy;   // the next chosen state to copy into the beam
+    std::atomic<int> first_clear; // the first beam state with a clear, or INT_MAX
     std::atomic<long> nodes[kMaxJobs], simulated[kMaxJobs];
 };
 
 struct Area {
     Shared* shared = nullptr;
-    Outcome* outcomes = nullptr;
+    Outcome* outcomes = nullptr; // one per slot
+    RunState* reached = nullptr; // one per slot
     RunState* beam = nullptr;
     std::size_t bytes = 0;
 };
 
 Area map_area(int beam) {
     Area area;
-    const std::size_t outcomes = std::size_t(beam) * kActionCount;
-    const std::size_t head = (sizeof(Shared) + 63) / 64 * 64;
-    const std::size_t body = (outcomes * sizeof(Outcome) + 63) / 64 * 64;
-    area.bytes = head + body + std::size_t(beam) * sizeof(RunState);
-    void* at = mmap(nullptr, area.bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const std::size_t slots = std::size_t(beam) * kActionCount;
+    auto whole_lines = [](std::size_t n) { return (n + 63) / 64 * 64; };
+    const std::size_t head = whole_lines(sizeof(Shared));
+    const std::size_t outcomes = whole_lines(slots * sizeof(Outcome));
+    const std::size_t reached = slots * sizeof(RunState);
+    area.bytes = head + outcomes + reached + std::size_t(beam) * sizeof(RunState);
+    // Only the pages written are ever backed by memory.
+    void* at = mmap(nullptr, area.bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (at == MAP_FAILED) return Area{};
     char* base = static_cast<char*>(at);
     area.shared = new (base) Shared{};
+    area.shared->first_clear.store(INT_MAX);
     area.outcomes = reinterpret_cast<Outcome*>(base + head);
-    area.beam = reinterpret_cast<RunState*>(base + head + body);
+    area.reached = reinterpret_cast<RunState*>(base + head + outcomes);
+    area.beam = reinterpret_cast<RunState*>(base + head + outcomes + reached);
     return area;
 }
 
@@ -348,23 +359,20 @@ bool meet(Shared& s, int jobs, const std::vector<pid_t>& workers) {
     return !s.broken.load();
 }
 
-// Plays every action from the beam states this process has (every jobs-th,
-// from its own index), keeping the states it reached for the copy into
-// the next beam.
-void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& area, int beam_size, int job,
-            std::vector<RunState>& reached, std::vector<int>& reached_slot) {
-    reached.clear();
-    reached_slot.clear();
-    // Room for every state this process can reach, taken once.
-    reached.reserve(std::size_t((params.beam + params.jobs - 1) / params.jobs) * kActionCount);
+// Plays every action from the beam states this process takes, in rising
+// order, until none is left or one past the first clear comes up (nothing
+// played from it could come first), keeping the state each reached.
+void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& area, int beam_size, int job) {
+    Shared& shared = *area.shared;
+    // A state this process met before came from a lower slot.
     std::unordered_set<std::uint64_t> seen;
     long nodes = 0, simulated = 0;
-    bool done = false;
-    for (int i = job; i < beam_size; i += params.jobs) {
+    for (int i; (i = shared.next_node.fetch_add(1)) < beam_size && i <= shared.first_clear.load();) {
+        bool done = false;
         for (int a = 0; a < kActionCount; ++a) {
             Outcome& o = area.outcomes[i * kActionCount + a];
             o = Outcome{Outcome::dropped, 0, 0, 0, 0, false, false, false, 0, 0, 0, 0};
-            // Past this process's first clear nothing it plays can come first.
+            // Past a clear nothing played from this state comes first.
             if (done) continue;
             run_state_restore(area.beam[i]);
             begin_chunk();
@@ -384,13 +392,22 @@ void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& 
             if (done || lost || !seen.insert(state_key()).second) continue;
             o = Outcome{Outcome::kept, 0, state_key(), place_bucket(goal), progress(goal), zxon == 1,
                         in_a_goal(), false, sta, stb, stc, (ma + fx) / 100};
-            reached.emplace_back();
-            run_state_save(reached.back());
-            reached_slot.push_back(i * kActionCount + a);
+            run_state_save(area.reached[i * kActionCount + a]);
+        }
+        if (done) {
+            int first = shared.first_clear.load();
+            while (i < first && !shared.first_clear.compare_exchange_weak(first, i)) {
+            }
         }
     }
-    area.shared->nodes[job] += nodes;
-    area.shared->simulated[job] += simulated;
+    shared.nodes[job] += nodes;
+    shared.simulated[job] += simulated;
+}
+
+// Copies the chosen states into the beam, as many as this process takes.
+void copy_chosen(Area& area, const std::vector<int>& chosen) {
+    for (int k; (k = area.shared->next_copy.fetch_add(1)) < int(chosen.size());)
+        area.beam[k] = area.reached[chosen[k]];
 }
 
 // The input script of a route: its actions played again from the origin
@@ -407,11 +424,12 @@ std::vector<PadRun> replay_route(const std::vector<int>& actions, int chunk, int
 }
 } // namespace
 
-// Each depth, the processes play their share of the beam's actions, meet,
-// and each makes the same choice of the next beam from every outcome, in
-// the order one process alone would have met them; each then copies the
-// states it holds into the shared beam, and they meet again. So the route
-// depends on the settings, never on the count of processes.
+// Each depth, the processes take the beam's states one by one and play
+// every action from each, meet, and each makes the same choice of the next
+// beam from every outcome, in the order one process alone would have met
+// them; together they copy the chosen states into the beam, and meet
+// again. So the route depends on the settings, never on the count of
+// processes.
 SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     const auto started = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
@@ -462,8 +480,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     // that starts on the intro still stands where the last stage ended.
     constexpr long long kNowhere = LLONG_MIN;
     std::vector<Line> lines{Line{kNowhere, 0}}, next_lines;
-    std::vector<RunState> reached;
-    std::vector<int> reached_slot, chosen;
+    std::vector<int> chosen;
     std::vector<Scored> candidates;
     long long best = kNowhere;
     int best_depth = 0;
@@ -471,7 +488,9 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     double last_report = 0;
     int depth = 1;
     for (; depth * p.chunk <= p.max_updates; ++depth) {
-        expand(goal, p, lives, area, beam_size, job, reached, reached_slot);
+        // Nobody copies until all have met again (as below for the play).
+        if (first) area.shared->next_copy.store(0);
+        expand(goal, p, lives, area, beam_size, job);
         if (first && elapsed() > p.seconds) area.shared->out_of_time.store(1);
         if (!meet(*area.shared, jobs, workers)) break;
 
@@ -533,15 +552,10 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
             break;
         }
         chosen = select_beam(candidates, p.beam, p.spread);
-        {
-            // The states this process reached, into their places in the next beam.
-            std::unordered_map<int, std::size_t> held;
-            for (std::size_t r = 0; r < reached_slot.size(); ++r) held.emplace(reached_slot[r], r);
-            for (std::size_t k = 0; k < chosen.size(); ++k) {
-                auto at = held.find(chosen[k]);
-                if (at != held.end()) area.beam[k] = reached[at->second];
-            }
-        }
+        // Nobody plays until all have met again: the counters of the next
+        // depth's play can be set now.
+        if (first) area.shared->next_node.store(0);
+        copy_chosen(area, chosen);
         next_lines.clear();
         for (int slot : chosen) {
             const Line& line = lines[slot / kActionCount];
