@@ -291,17 +291,19 @@ struct Outcome {
     int world, stage, section, x;
 };
 
-// The memory the search's processes share: a barrier, the beam's states,
-// every outcome of the depth under way with the state it reached, and the
-// counters from which each process takes its next piece of work, so that a
-// process the machine holds back leaves its share to the others.
+// The memory the search's processes share: the beam's states, every
+// outcome of the depth under way with the state it reached, the counter
+// from which each process takes its next beam state (so that a process the
+// machine holds back leaves its share to the others), and the signals
+// between the first process, which chooses, and the others, which play.
 struct Shared {
-    std::atomic<int> arrived, generation;
-    std::atomic<int> out_of_time; // set by the first process before it arrives
-    std::atomic<int> broken;      // a process died: every other one gives up
-    std::atomic<int> next_node;   // the next beam state to play from
-    std::atomic<int> next_copy;   // the next chosen state to copy into the beam
-    std::atomic<int> first_clear; // the first beam state with a clear, or INT_MAX
+    std::atomic<int> depth_started; // counts up when the first process starts a depth
+    std::atomic<int> played;        // the other processes done with the depth
+    std::atomic<int> stop;          // no more depths: the other processes end
+    std::atomic<int> broken;        // a process died: every other one gives up
+    std::atomic<int> beam_size;
+    std::atomic<int> next_node;     // the next beam state to play from
+    std::atomic<int> first_clear;   // the first beam state with a clear, or INT_MAX
     std::atomic<long> nodes[kMaxJobs], simulated[kMaxJobs];
 };
 
@@ -337,26 +339,38 @@ long futex(std::atomic<int>* word, int op, int value, const timespec* timeout) {
     return syscall(SYS_futex, reinterpret_cast<int*>(word), op, value, timeout, nullptr, 0);
 }
 
-// Every process waits here until all have arrived. The waits wake now and
-// then to look for a process that died (the first process reaps its
-// workers) or a first process that is gone; false when the search broke.
-bool meet(Shared& s, int jobs, const std::vector<pid_t>& workers) {
-    if (jobs == 1) return true;
-    const int generation = s.generation.load();
-    if (s.arrived.fetch_add(1) + 1 == jobs) {
-        s.arrived.store(0);
-        s.generation.fetch_add(1);
-        futex(&s.generation, FUTEX_WAKE, INT32_MAX, nullptr);
-        return !s.broken.load();
-    }
-    const timespec tick{0, 200'000'000};
-    while (s.generation.load() == generation && !s.broken.load()) {
-        futex(&s.generation, FUTEX_WAIT, generation, &tick);
+constexpr timespec kTick{0, 200'000'000};
+
+// The first process waits for the others to finish playing the depth,
+// looking now and then for one that died; false when one did.
+bool wait_for_the_players(Shared& s, const std::vector<pid_t>& workers) {
+    const int others = int(workers.size());
+    for (int done; (done = s.played.load()) < others && !s.broken.load();) {
+        futex(&s.played, FUTEX_WAIT, done, &kTick);
         for (pid_t w : workers)
             if (waitpid(w, nullptr, WNOHANG) == w) s.broken.store(1);
-        if (workers.empty() && getppid() == 1) s.broken.store(1);
     }
     return !s.broken.load();
+}
+
+void tell_the_first(Shared& s, int others) {
+    if (s.played.fetch_add(1) + 1 == others) futex(&s.played, FUTEX_WAKE, 1, nullptr);
+}
+
+void start_depth(Shared& s) {
+    s.depth_started.fetch_add(1);
+    futex(&s.depth_started, FUTEX_WAKE, INT32_MAX, nullptr);
+}
+
+// Another process waits for the next depth; false when there is none or
+// the first process is gone.
+bool wait_for_a_depth(Shared& s, int& seen) {
+    while (s.depth_started.load() == seen && !s.broken.load()) {
+        futex(&s.depth_started, FUTEX_WAIT, seen, &kTick);
+        if (getppid() == 1) s.broken.store(1);
+    }
+    seen = s.depth_started.load();
+    return !s.broken.load() && !s.stop.load();
 }
 
 // Plays every action from the beam states this process takes, in rising
@@ -404,10 +418,15 @@ void expand(const StageGoal& goal, const SearchParams& params, int lives, Area& 
     shared.simulated[job] += simulated;
 }
 
-// Copies the chosen states into the beam, as many as this process takes.
-void copy_chosen(Area& area, const std::vector<int>& chosen) {
-    for (int k; (k = area.shared->next_copy.fetch_add(1)) < int(chosen.size());)
-        area.beam[k] = area.reached[chosen[k]];
+// The life of a process other than the first: play each depth's share, say
+// so, wait for the next.
+[[noreturn]] void play_for_the_first(const StageGoal& goal, const SearchParams& params, int lives, Area& area,
+                                     int job) {
+    for (int seen = 0; wait_for_a_depth(*area.shared, seen);) {
+        expand(goal, params, lives, area, area.shared->beam_size.load(), job);
+        tell_the_first(*area.shared, params.jobs - 1);
+    }
+    _exit(0);
 }
 
 // The input script of a route: its actions played again from the origin
@@ -425,11 +444,10 @@ std::vector<PadRun> replay_route(const std::vector<int>& actions, int chunk, int
 } // namespace
 
 // Each depth, the processes take the beam's states one by one and play
-// every action from each, meet, and each makes the same choice of the next
-// beam from every outcome, in the order one process alone would have met
-// them; together they copy the chosen states into the beam, and meet
-// again. So the route depends on the settings, never on the count of
-// processes.
+// every action from each; the first then chooses the next beam from every
+// outcome, in the order one process alone would have met them, and copies
+// it into place while the others wait. So the route depends on the
+// settings, never on the count of processes.
 SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     const auto started = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
@@ -444,6 +462,7 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
         result.reason = "no memory for a beam of " + std::to_string(p.beam);
         return result;
     }
+    Shared& shared = *area.shared;
     RunStateHandle origin;
     origin.save();
     pads_use_source(steered_scan);
@@ -452,26 +471,22 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
 
     std::fflush(nullptr);
     std::vector<pid_t> workers;
-    int job = 0;
     for (int j = 1; j < jobs; ++j) {
         const pid_t pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            workers.clear();
-            job = j;
-            break;
+            play_for_the_first(goal, p, lives, area, j);
         }
         if (pid < 0) {
-            area.shared->broken.store(1);
+            shared.broken.store(1);
             break;
         }
         workers.push_back(pid);
     }
-    const bool first = job == 0;
 
     std::vector<std::shared_ptr<const Trace>> traces(1), next_traces;
     // Each beam state's line: the furthest it has been, and the depth it
-    // first got there (the same in every process).
+    // first got there.
     struct Line {
         long long best;
         int depth;
@@ -482,23 +497,24 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
     std::vector<Line> lines{Line{kNowhere, 0}}, next_lines;
     std::vector<int> chosen;
     std::vector<Scored> candidates;
+    std::unordered_set<std::uint64_t> seen;
     long long best = kNowhere;
     int best_depth = 0;
     std::string best_place = describe_place();
     double last_report = 0;
-    int depth = 1;
-    for (; depth * p.chunk <= p.max_updates; ++depth) {
-        // Nobody copies until all have met again (as below for the play).
-        if (first) area.shared->next_copy.store(0);
-        expand(goal, p, lives, area, beam_size, job);
-        if (first && elapsed() > p.seconds) area.shared->out_of_time.store(1);
-        if (!meet(*area.shared, jobs, workers)) break;
+    for (int depth = 1; depth * p.chunk <= p.max_updates; ++depth) {
+        shared.beam_size.store(beam_size);
+        shared.next_node.store(0);
+        shared.played.store(0);
+        start_depth(shared);
+        expand(goal, p, lives, area, beam_size, 0);
+        if (!wait_for_the_players(shared, workers)) break;
 
         const int slots = beam_size * kActionCount;
         int cleared = -1;
         long lost_here = 0, in_goal = 0, stalled = 0;
         candidates.clear();
-        std::unordered_set<std::uint64_t> seen;
+        seen.clear();
         for (int slot = 0; slot < slots && cleared < 0; ++slot) {
             const Outcome& o = area.outcomes[slot];
             lost_here += o.lost;
@@ -522,22 +538,20 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
             }
         }
         if (cleared >= 0) {
-            if (first) {
-                std::vector<int> actions{cleared % kActionCount};
-                for (const Trace* t = traces[cleared / kActionCount].get(); t; t = t->parent.get())
-                    actions.push_back(t->action);
-                std::reverse(actions.begin(), actions.end());
-                origin.restore();
-                result.scans = replay_route(actions, p.chunk, area.outcomes[cleared].cleared_after);
-                result.cleared = stage_cleared(goal);
-                result.updates = long(depth - 1) * p.chunk + area.outcomes[cleared].cleared_after;
-                if (!result.cleared) result.reason = "the route found does not clear the stage when played again";
-            }
+            std::vector<int> actions{cleared % kActionCount};
+            for (const Trace* t = traces[cleared / kActionCount].get(); t; t = t->parent.get())
+                actions.push_back(t->action);
+            std::reverse(actions.begin(), actions.end());
+            origin.restore();
+            result.scans = replay_route(actions, p.chunk, area.outcomes[cleared].cleared_after);
+            result.cleared = stage_cleared(goal);
+            result.updates = long(depth - 1) * p.chunk + area.outcomes[cleared].cleared_after;
+            if (!result.cleared) result.reason = "the route found does not clear the stage when played again";
             break;
         }
         if (candidates.empty()) {
-            result.reason = "every way lost a life, left the stage or stalled by update " + std::to_string(depth * p.chunk) +
-                            "; furthest: " + best_place;
+            result.reason = "every way lost a life, left the stage or stalled by update " +
+                            std::to_string(depth * p.chunk) + "; furthest: " + best_place;
             result.dry = true;
             break;
         }
@@ -547,37 +561,30 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
             result.dry = true;
             break;
         }
-        if (area.shared->out_of_time.load()) {
+        const double now = elapsed();
+        if (now > p.seconds) {
             result.reason = "out of time at update " + std::to_string(depth * p.chunk) + "; furthest: " + best_place;
             break;
         }
         chosen = select_beam(candidates, p.beam, p.spread);
-        // Nobody plays until all have met again: the counters of the next
-        // depth's play can be set now.
-        if (first) area.shared->next_node.store(0);
-        copy_chosen(area, chosen);
         next_lines.clear();
-        for (int slot : chosen) {
-            const Line& line = lines[slot / kActionCount];
+        next_traces.clear();
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            const int slot = chosen[k];
             const Outcome& o = area.outcomes[slot];
+            const Line& line = lines[slot / kActionCount];
             next_lines.push_back(o.settled && o.score > line.best ? Line{o.score, depth} : line);
+            next_traces.push_back(std::make_shared<const Trace>(Trace{traces[slot / kActionCount], slot % kActionCount}));
+            area.beam[k] = area.reached[slot];
         }
         lines.swap(next_lines);
-        if (first) {
-            next_traces.assign(chosen.size(), nullptr);
-            for (std::size_t k = 0; k < chosen.size(); ++k)
-                next_traces[k] = std::make_shared<const Trace>(
-                    Trace{traces[chosen[k] / kActionCount], chosen[k] % kActionCount});
-            traces.swap(next_traces);
-        }
+        traces.swap(next_traces);
         beam_size = int(chosen.size());
-        if (!meet(*area.shared, jobs, workers)) break;
 
-        const double now = elapsed();
-        if (first && now - last_report >= 2) {
+        if (now - last_report >= 2) {
             last_report = now;
             long nodes = 0, simulated = 0;
-            for (int j = 0; j < jobs; ++j) nodes += area.shared->nodes[j], simulated += area.shared->simulated[j];
+            for (int j = 0; j < jobs; ++j) nodes += shared.nodes[j], simulated += shared.simulated[j];
             std::fprintf(stderr,
                          "%s: depth %d (%d updates), %.0f nodes/s (%.0f updates/s), beam %d, %ld lost, "
                          "%ld stalled, %ld in a goal, furthest %s\n",
@@ -585,16 +592,17 @@ SearchResult search_route(const StageGoal& goal, const SearchParams& params) {
                          beam_size, lost_here, stalled, in_goal, best_place.c_str());
         }
     }
-    if (!first) _exit(0);
 
-    const bool broken = area.shared->broken.load();
+    const bool broken = shared.broken.load();
+    shared.stop.store(1);
+    start_depth(shared);
     for (pid_t w : workers) {
         kill(w, SIGKILL);
         waitpid(w, nullptr, 0);
     }
     for (int j = 0; j < jobs; ++j) {
-        result.nodes += area.shared->nodes[j];
-        result.simulated += area.shared->simulated[j];
+        result.nodes += shared.nodes[j];
+        result.simulated += shared.simulated[j];
     }
     munmap(area.shared, area.bytes);
     if (broken && !result.cleared) {
