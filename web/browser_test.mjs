@@ -48,20 +48,23 @@ function replayPlan(file) {
 }
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".txt": "text/plain" };
-// The site, and the replays beside it under replays/.
+                ".txt": "text/plain", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+// The site, with the recorded runs beside the page (a file the site lacks
+// is looked for in tests/playthrough/).
 function serve() {
   const server = http.createServer((req, res) => {
     const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = url.startsWith("/replays/")
-      ? path.join(root, "tests", "playthrough", path.basename(url))
-      : path.join(site, path.normalize(url === "/" ? "/index.html" : url));
+    const inSite = path.join(site, path.normalize(url === "/" ? "/index.html" : url));
+    const file = fs.existsSync(inSite) || path.dirname(url) !== "/"
+      ? inSite : path.join(root, "tests", "playthrough", path.basename(url));
+    server.requests.push(url);
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
       res.end(data);
     });
   });
+  server.requests = [];
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
@@ -130,7 +133,7 @@ for (const name of replays) {
       const page = await browser.newPage();
       page.on("pageerror", (e) => problems.push(String(e)));
       const stage = plan.stage ? `stage=${plan.stage}&` : "";
-      await page.goto(`${base}index.html?${stage}input=replays/${name}&updates=${updates}&hashes=${hashes ? 1 : 0}&unpaced=1`);
+      await page.goto(`${base}index.html?${stage}input=${name}&updates=${updates}&hashes=${hashes ? 1 : 0}&unpaced=1`);
       await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
       const title = await page.title();
       assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${await page.textContent("#log")}`);
@@ -195,42 +198,44 @@ for (const device of devices) {
   });
 }
 
-// Web Audio of the test's own: the page's output is pulled by the test.
-function fakeAudio() {
-  window.AudioContext = class {
-    constructor(options) {
-      this.sampleRate = options.sampleRate;
-      this.state = "running";
-      this.destination = {};
-      window.fakeAudio = this;
+// The page's sound as it leaves the worklet: a tap of the test's own on
+// the node the page makes.
+function tapAudio() {
+  const Node = window.AudioWorkletNode;
+  window.AudioWorkletNode = class extends Node {
+    constructor(...args) {
+      super(...args);
+      window.soundTap = this.context.createAnalyser();
+      window.soundTap.fftSize = 2048;
+      this.connect(window.soundTap);
     }
-    createScriptProcessor() { return (this.processor = { connect() {}, onaudioprocess: null }); }
-    resume() {}
   };
 }
 
-// The loudest sample the page gives Web Audio over a second of pulling,
-// after what it had queued before is gone.
+// The loudest sample the page plays over a second, after what it had
+// queued before is gone.
 async function loudestPlayed(page) {
   return page.evaluate(async () => {
     let loudest = 0;
+    const samples = new Float32Array(2048);
     for (let i = 0; i < 20; i++) {
-      const channels = [new Float32Array(2048), new Float32Array(2048)];
-      window.fakeAudio.processor.onaudioprocess({ outputBuffer: { getChannelData: (c) => channels[c] } });
-      if (i >= 8) for (const ch of channels) for (const v of ch) loudest = Math.max(loudest, Math.abs(v));
+      window.soundTap.getFloatTimeDomainData(samples);
+      if (i >= 8) for (const v of samples) loudest = Math.max(loudest, Math.abs(v));
       await new Promise((r) => setTimeout(r, 50));
     }
     return loudest;
   });
 }
 
-test("the music reaches Web Audio once a key is pressed; M mutes it, the Mute button brings it back", async () => {
+test("the music reaches the worklet once a key is pressed; M mutes it, the Mute button brings it back", async () => {
   const page = await browser.newPage();
-  await page.addInitScript(fakeAudio);
+  await page.addInitScript(tapAudio);
   await page.goto(`${base}index.html?stage=1-1-0`);
   await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
-  assert.equal(await page.evaluate(() => window.fakeAudio), undefined, "sound before any key");
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.soundTap), undefined, "sound before any key");
   await page.keyboard.press("Shift");
+  await page.waitForFunction(() => document.body.dataset.sound === "on");
   assert.ok((await loudestPlayed(page)) > 0.01, "the music is silent");
   await page.keyboard.press("KeyM");
   await page.waitForFunction(() => document.getElementById("mute").textContent === "Unmute");
@@ -297,10 +302,174 @@ for (const [hz, work] of [[60, 0], [120, 0], [144, 0], [60, 6], [120, 6], [144, 
 
 test("the page refuses an input script it cannot fetch, naming it", async () => {
   const page = await browser.newPage();
-  await page.goto(`${base}index.html?stage=1-1-0&input=replays/no-such-run.txt&hashes=1&unpaced=1`);
+  await page.goto(`${base}index.html?stage=1-1-0&input=no-such-run.txt&hashes=1&unpaced=1`);
   await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
   assert.match(await page.title(), /^pratfall: failed/);
   assert.match(await page.textContent("#log"), /no-such-run\.txt.*404/);
+  await page.close();
+});
+
+// The canvas inside the viewport, at a whole number of device pixels a
+// game pixel.
+async function canvasFit(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width,
+             viewW: window.innerWidth, viewH: window.innerHeight, device: r.width * devicePixelRatio };
+  });
+}
+function assertFits(fit, scale, orientation) {
+  assert.ok(fit.left >= 0 && fit.top >= 0 && fit.right <= fit.viewW && fit.bottom <= fit.viewH,
+    `${orientation}: the canvas ${JSON.stringify(fit)} is cut off`);
+  assert.ok(Math.abs(fit.device - 640 * scale) < 0.5, `${orientation}: ${fit.device} device pixels wide, not ${640 * scale}`);
+}
+
+// The game's state after each update of a run replayed on the desktop.
+function desktopStates(recording, updates, stage) {
+  const script = path.join(scratch, "touch.txt"), dump = path.join(scratch, "touch.json");
+  const hashes = path.join(scratch, "touch-hashes.txt");
+  fs.writeFileSync(script, recording);
+  execFileSync(desktop, ["--headless", "--input", script, "--updates", String(updates), "--dump-state", dump,
+                         "--hashes", hashes, ...(stage ? ["--stage", stage] : [])]);
+  const states = fs.readFileSync(dump, "utf8").split("\n").filter(Boolean).map((l) => JSON.parse(l));
+  return { states, hashes: fs.readFileSync(hashes, "utf8") };
+}
+
+test("a phone: the canvas fits both ways at whole device pixels; a tap on jump starts the game, two thumbs walk and jump", async () => {
+  const updates = 210;
+  const context = await browser.newContext({ viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6,
+                                             isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  await page.goto(`${base}index.html?updates=${updates}&hashes=1&record=1&mute=1`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  const started = Date.now();
+  assert.ok(await page.isVisible("#touch .jump"), "no touch controls on a touch screen");
+  const names = await page.$$eval("#touch button", (bs) => bs.map((b) => b.getAttribute("aria-label")));
+  assert.deepEqual(names, ["Up", "Walk left", "Walk right", "Crouch", "Jump", "Give up", "Pause"]);
+  assertFits(await canvasFit(page), 1, "portrait");
+  await page.setViewportSize({ width: 915, height: 412 });
+  await page.waitForFunction(() => document.body.dataset.scale === "2");
+  assertFits(await canvasFit(page), 2, "landscape");
+
+  // The title takes a start after a second; play begins a second later.
+  await page.waitForTimeout(Math.max(0, 1500 - (Date.now() - started)));
+  await page.tap("#touch .jump");
+  await page.waitForTimeout(2500);
+  const centre = async (selector) => {
+    const r = await page.locator(selector).boundingBox();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  };
+  const right = await centre("#touch .right"), jump = await centre("#touch .jump");
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ ...right, id: 1 }] });
+  await page.waitForTimeout(300);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ ...right, id: 1 }, { ...jump, id: 2 }] });
+  await page.waitForTimeout(400);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+  const recording = await page.textContent("#record"), hashes = await page.textContent("#hashes");
+  await context.close();
+
+  const run = desktopStates(recording, updates, null);
+  assert.equal(firstDifference(hashes, run.hashes), null, "the desktop's replay of the touches parts");
+  const playFrom = run.states.findIndex((s) => s.main_ === 1);
+  assert.ok(playFrom > 0, "the tap on jump never started the game");
+  const walked = run.states.slice(playFrom).some((s) => s.mc > 0);
+  const jumped = run.states.slice(playFrom).some((s) => s.md < 0 && s.mjumptm > 0);
+  assert.ok(walked && jumped, `in play the hero walked: ${walked}, jumped: ${jumped}`);
+});
+
+// The page hidden as a browser hides a tab that is not shown.
+function hideTab() {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+function showTab() {
+  delete document.hidden;
+  delete document.visibilityState;
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+
+test("a hidden tab pauses the game until the player goes on", async () => {
+  const updates = 45;
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&mute=1`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.evaluate(hideTab);
+  await page.waitForTimeout(2500);
+  assert.equal(await page.title(), "Pratfall", "the run went on in a hidden tab");
+  await page.evaluate(showTab);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+  assert.equal((await page.textContent("#hashes")).split("\n").filter(Boolean).length, updates);
+  await page.close();
+});
+
+test("Escape twice leaves the game running", async () => {
+  const updates = 60;
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&mute=1`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.keyboard.press("Escape");
+  await page.waitForTimeout(300);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+  assert.equal((await page.textContent("#hashes")).split("\n").filter(Boolean).length, updates,
+    "the run ended before its last update");
+  await page.close();
+});
+
+test("after a first visit the page loads and plays with the network off", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const url = `${base}index.html?stage=1-1-0&updates=30&hashes=1&mute=1&unpaced=1`;
+  await page.goto(url);
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  const hashes = await page.textContent("#hashes");
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    return names.length === 1 ? { name: names[0], files: (await (await caches.open(names[0])).keys()).length } : names;
+  });
+  assert.match(cached.name, /^pratfall-[0-9a-f]{16}$/, JSON.stringify(cached));
+  assert.equal(cached.files, 8);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  assert.equal(await page.title(), "pratfall: done", await page.textContent("#log"));
+  assert.equal(await page.textContent("#hashes"), hashes);
+  await context.close();
+});
+
+test("?input takes only a plain file name beside the page", async () => {
+  for (const input of ["//other.site/run.txt", "/x", "../x", "http://x/y", "a/b", "..", ".hidden"]) {
+    const before = server.requests.length;
+    const page = await browser.newPage();
+    await page.goto(`${base}index.html?stage=1-1-0&input=${encodeURIComponent(input)}&mute=1`);
+    await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+    assert.equal(await page.title(), "pratfall: failed (bad address options)", input);
+    assert.match(await page.textContent("#log"), /\?input: .* is not a file name beside the page/, input);
+    await page.close();
+    const asked = server.requests.slice(before).filter((u) => !fs.existsSync(path.join(site, u)));
+    assert.deepEqual(asked, [], `${input}: the page asked for more than itself`);
+  }
+});
+
+test("the page's messages: its own option names, a file:// page told to be served, a long list wrapped", async () => {
+  const page = await browser.newPage({ viewport: { width: 412, height: 915 } });
+  await page.goto(`${base}index.html?stage=9-9`);
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  const log = await page.textContent("#log");
+  assert.match(log, /bad value '9-9' for \?stage: .*1-1-0.*3-1-0/s);
+  assert.doesNotMatch(log, /--help|--stage/);
+  assert.ok(await page.$eval("#log", (e) => e.scrollWidth <= e.clientWidth && e.getBoundingClientRect().right <= innerWidth),
+    "the section list is cut off");
+  await page.goto(`file://${path.resolve(site)}/index.html`);
+  assert.match(await page.textContent("#log"), /must be served over HTTP/);
   await page.close();
 });
 

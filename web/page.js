@@ -1,6 +1,8 @@
-// The page around the game: the canvas, the keyboard and gamepads, Web
-// Audio, the present clock's waits, and the options taken from the address:
-//   ?stage=W-S-C  ?input=FILE  ?updates=N  ?hashes=1  ?record=1  ?unpaced=1  ?scale=N  ?mute=1
+// The page around the game: the canvas, the keyboard, gamepads and the
+// touch controls, the sound (an AudioWorklet, sound.js), the present clock's
+// waits, the settings kept in the browser, the loading of the wasm, and the
+// options taken from the address:
+//   ?stage=W-S-C  ?input=FILE  ?updates=N  ?hashes=1  ?record=1  ?unpaced=1  ?scale=N  ?mute=1  ?touch=1
 "use strict";
 
 const FRAME_W = 640, FRAME_H = 480;
@@ -8,17 +10,38 @@ const PRESENT_MS = 1000 / 60;
 // The game gives the browser a turn at least this often, even when behind.
 const STARVED_MS = 100;
 const AUDIO_RATE = 48000;
-const AUDIO_MAX_QUEUED = AUDIO_RATE / 5; // frames; older ones are dropped
 
 // The keys that belong to the platform, by the signal numbers the game knows.
 // F12 is the page's own: a screenshot is the canvas saved as a download,
 // where the desktop writes a file the browser's player could never reach.
-const SIGNAL_KEYS = { KeyP: 0, Pause: 0, Escape: 1, Minus: 3, Equal: 4, KeyM: 5 };
-const SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
+// Escape pauses and resumes as P does: a page has no program to end, and a
+// player reaching for Escape to leave a pause must find the game still there.
+const SIGNAL_PAUSE = 0, SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
+const SIGNAL_KEYS = { KeyP: SIGNAL_PAUSE, Pause: SIGNAL_PAUSE, Escape: SIGNAL_PAUSE, Minus: 3, Equal: 4,
+                      KeyM: SIGNAL_MUTE };
 // Keys whose own action in the browser (scrolling, going back) would fight
 // the game's; every other key keeps its browser action as well.
 const BROWSER_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter",
                               "NumpadEnter", "Backspace", "Home", "End", "PageUp", "PageDown"]);
+// The touch controls press a gamepad's buttons, numbered in the standard
+// layout, so they follow the settings' controller buttons.
+const PAD_SOUTH = 0;
+
+// The settings file kept in the browser: its text, as the desktop writes it,
+// so the names and ranges are the game's own. The game reads and writes it
+// at this path of its in-memory file system.
+const SETTINGS_KEY = "pratfall.ini";
+const CONFIG_HOME = "/config";
+const SETTINGS_FILE = CONFIG_HOME + "/pratfall/pratfall.ini";
+
+// The address options, as the page's messages name them.
+const ADDRESS_OPTIONS = "?stage=W-S-C, ?input=FILE, ?updates=N, ?hashes=1, ?record=1, ?scale=N, ?mute=1, ?touch=1";
+
+// An input script is a plain file name beside the page: no folder, no
+// scheme, no way up or out to another site.
+function plainFileName(name) {
+  return /^[\w][\w.\-]*$/.test(name) && !name.includes("..");
+}
 
 function pageOptions(search) {
   const q = new URLSearchParams(search);
@@ -35,16 +58,40 @@ function pageOptions(search) {
   if (q.get("mute") === "1") args.push("--mute");
   let input = q.get("input");
   if (input !== null) {
-    if (!/^[\w.\-\/]+$/.test(input) || input.split("/").includes("..")) {
-      problems.push(`input: '${input}' is no file beside the page (letters, digits, . _ - / only, no ..)`);
+    if (!plainFileName(input)) {
+      problems.push(`?input: '${input}' is not a file name beside the page ` +
+                    "(letters, digits, _ . - only: no /, no scheme, no ..)");
       input = null;
     } else {
-      args.push("--input", "/" + input.split("/").pop());
+      args.push("--input", "/" + input);
     }
   }
   const scale = q.get("scale");
   if (scale !== null) args.push("--scale", scale);
-  return { args, input, hashes, record, unpaced: q.get("unpaced") === "1", problems };
+  return { args, input, hashes, record, unpaced: q.get("unpaced") === "1", touch: q.get("touch") === "1", problems };
+}
+
+// The desktop's words for the page: address options for command-line ones,
+// and where to find them in place of --help.
+function pageWorded(line) {
+  if (/^Try 'pratfall --help'/.test(line)) return `The address takes ${ADDRESS_OPTIONS}.`;
+  return line.replace(/--(stage|input|updates|hashes|record|scale|mute)\b/g, "?$1");
+}
+
+function storedSettings() {
+  try {
+    return localStorage.getItem(SETTINGS_KEY);
+  } catch (e) {
+    return null; // storage turned off: the defaults, every time
+  }
+}
+
+function storeSettings(text) {
+  try {
+    localStorage.setItem(SETTINGS_KEY, text);
+  } catch (e) {
+    // full or turned off: kept for this visit only
+  }
 }
 
 function makePage(options) {
@@ -61,10 +108,11 @@ function makePage(options) {
   // present, and how far apart the display's frames come.
   let nextPresent = -Infinity, frameGap = PRESENT_MS, lastFrame = null;
   let wantedScale = 0;
+  // The touch controls' buttons held (by pointer) and pressed since the last scan.
+  const touchHeld = new Map(); // button number -> set of pointer ids
+  let touchLatched = 0;
 
-  let audio = null;
-  const queue = [];   // Float32Array pairs [left, right]
-  let queuedFrames = 0, queueOffset = 0;
+  let audio = null, sound = null;
 
   function wakeEventWaiters() {
     const waiters = eventWaiters;
@@ -72,44 +120,52 @@ function makePage(options) {
     for (const w of waiters) w();
   }
 
-  // The largest whole factor that fits, or the asked one.
+  const touchPanel = document.getElementById("touch");
+  const touchShown = options.touch || navigator.maxTouchPoints > 0 ||
+                     (window.matchMedia && window.matchMedia("(pointer: coarse)").matches);
+  if (touchShown) document.body.classList.add("touch");
+
+  // The largest whole factor in the display's own pixels that fits (or the
+  // asked one, if smaller), so every game pixel is the same number of them;
+  // the CSS size is then fractional where the pixel ratio is. A viewport
+  // too small even for one device pixel a game pixel gets the canvas shrunk
+  // to fit: never cut off.
   function fit() {
     const full = document.fullscreenElement === screen;
-    const w = full ? window.innerWidth : window.innerWidth - 24;
-    const h = full ? window.innerHeight : window.innerHeight - 24;
-    const most = Math.max(1, Math.floor(Math.min(w / FRAME_W, h / FRAME_H)));
+    const ratio = window.devicePixelRatio || 1;
+    const margin = full ? 0 : 24;
+    // The layout viewport: a phone's zoom must not change the game's size.
+    const view = document.documentElement;
+    const w = Math.max(1, Math.min(window.innerWidth, view.clientWidth || Infinity) - margin) * ratio;
+    const h = Math.max(1, Math.min(window.innerHeight, view.clientHeight || Infinity) - margin) * ratio;
+    const most = Math.floor(Math.min(w / FRAME_W, h / FRAME_H));
     const scale = full || !wantedScale ? most : Math.min(wantedScale, most);
-    canvas.style.width = FRAME_W * scale + "px";
-    canvas.style.height = FRAME_H * scale + "px";
+    const factor = scale >= 1 ? scale : Math.min(w / FRAME_W, h / FRAME_H);
+    canvas.style.width = (FRAME_W * factor) / ratio + "px";
+    canvas.style.height = (FRAME_H * factor) / ratio + "px";
+    document.body.dataset.scale = String(scale >= 1 ? scale : factor.toFixed(3));
   }
 
+  // The sound: the mixer's samples, as they come, to a worklet that plays
+  // them (sound.js). Browsers allow sound only after a press, so it starts
+  // at the first key, tap or click.
   function startAudio() {
-    if (audio || !window.AudioContext) return;
+    if (audio) {
+      if (audio.state === "suspended") audio.resume();
+      return;
+    }
+    if (!window.AudioContext || !window.AudioWorkletNode) return;
     try {
       audio = new AudioContext({ sampleRate: AUDIO_RATE });
     } catch (e) {
       audio = null;
       return;
     }
-    // A script processor: the samples come from the game's thread anyway.
-    const node = audio.createScriptProcessor(2048, 0, 2);
-    node.onaudioprocess = (e) => {
-      const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-      let i = 0;
-      while (i < left.length && queue.length) {
-        const [l, r] = queue[0];
-        const n = Math.min(left.length - i, l.length - queueOffset);
-        left.set(l.subarray(queueOffset, queueOffset + n), i);
-        right.set(r.subarray(queueOffset, queueOffset + n), i);
-        i += n;
-        queueOffset += n;
-        queuedFrames -= n;
-        if (queueOffset === l.length) { queue.shift(); queueOffset = 0; }
-      }
-      left.fill(0, i);
-      right.fill(0, i);
-    };
-    node.connect(audio.destination);
+    audio.audioWorklet.addModule("sound.js").then(() => {
+      sound = new AudioWorkletNode(audio, "pratfall-sound", { numberOfInputs: 0, outputChannelCount: [2] });
+      sound.connect(audio.destination);
+      document.body.dataset.sound = "on";
+    }).catch(() => { sound = null; });
   }
 
   function signal(s) {
@@ -128,9 +184,15 @@ function makePage(options) {
     }, "image/png");
   }
 
+  // Whatever is held is let go when the page stops hearing about it.
+  function letGo() {
+    held.clear();
+    touchHeld.clear();
+    for (const b of document.querySelectorAll("#touch button")) b.classList.remove("down");
+  }
+
   window.addEventListener("keydown", (e) => {
     startAudio();
-    if (audio && audio.state === "suspended") audio.resume();
     if (e.code === "F12") {
       if (!e.repeat) saveScreenshot();
       e.preventDefault();
@@ -149,13 +211,29 @@ function makePage(options) {
     if (BROWSER_KEYS.has(e.code)) e.preventDefault();
     wakeEventWaiters();
   });
+  // Another window, or another tab (or the phone's home screen): the game
+  // pauses as the desktop's does on focus loss.
   window.addEventListener("blur", () => {
-    held.clear();   // keys let go elsewhere never come back up here
+    letGo();
+    signal(SIGNAL_FOCUS_LOST);
+  });
+  document.addEventListener("visibilitychange", () => {
+    if (!document.hidden) return;
+    letGo();
     signal(SIGNAL_FOCUS_LOST);
   });
   window.addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
-  canvas.addEventListener("pointerdown", () => { startAudio(); canvas.focus(); });
+  // A tap or click on the picture starts the sound and counts as the jump
+  // button (which starts the game on the title).
+  canvas.addEventListener("pointerdown", (e) => {
+    startAudio();
+    canvas.focus();
+    if (e.pointerType !== "mouse") {
+      touchLatched |= 1 << PAD_SOUTH;
+      wakeEventWaiters();
+    }
+  });
   document.getElementById("fullscreen").addEventListener("click", () => {
     startAudio();
     if (document.fullscreenElement) document.exitFullscreen();
@@ -168,6 +246,46 @@ function makePage(options) {
     signal(SIGNAL_MUTE);
     canvas.focus();
   });
+
+  // The touch controls: each button held by the pointers on it, any number
+  // of them at once (a thumb on the D-pad, another on jump).
+  for (const button of touchPanel.querySelectorAll("button")) {
+    const pad = button.dataset.pad !== undefined ? Number(button.dataset.pad) : null;
+    const down = (e) => {
+      e.preventDefault();
+      startAudio();
+      button.setPointerCapture?.(e.pointerId);
+      button.classList.add("down");
+      if (pad === null) {
+        signal(Number(button.dataset.signal));
+        return;
+      }
+      if (!touchHeld.has(pad)) touchHeld.set(pad, new Set());
+      touchHeld.get(pad).add(e.pointerId);
+      touchLatched |= 1 << pad;
+      wakeEventWaiters();
+    };
+    const up = (e) => {
+      const pointers = touchHeld.get(pad);
+      if (pointers) {
+        pointers.delete(e.pointerId);
+        if (!pointers.size) touchHeld.delete(pad);
+      }
+      if (pad === null || !touchHeld.has(pad)) button.classList.remove("down");
+      wakeEventWaiters();
+    };
+    button.addEventListener("pointerdown", down);
+    button.addEventListener("pointerup", up);
+    button.addEventListener("pointercancel", up);
+    button.addEventListener("lostpointercapture", up);
+    button.addEventListener("contextmenu", (e) => e.preventDefault());
+    // A keyboard or a screen reader presses it as a click.
+    button.addEventListener("click", (e) => {
+      if (e.detail !== 0) return;
+      if (pad === null) signal(Number(button.dataset.signal));
+      else { touchLatched |= 1 << pad; wakeEventWaiters(); }
+    });
+  }
 
   // The browser's turn: a sleep of the present clock ends on the display's
   // frame nearest the next present's time, on a 60 Hz grid of the frames'
@@ -204,6 +322,10 @@ function makePage(options) {
       canvas.focus();
       return true;
     },
+    setScale(scale) {
+      wantedScale = Math.max(0, scale);
+      fit();
+    },
     show(pixels) {
       if (!document.body.dataset.firstFrameMs)
         document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
@@ -227,32 +349,28 @@ function makePage(options) {
     },
     nextSignal() { return signals.length ? signals.shift() : -1; },
     keyCounts(code) { return held.has(code) || latched.has(code); },
-    keysScanned() { latched.clear(); },
+    keysScanned() {
+      latched.clear();
+      touchLatched = 0;
+    },
+    // The first connected gamepad, with the touch controls' buttons as its
+    // own (or as the only one).
     gamepad() {
+      let touched = touchLatched;
+      for (const b of touchHeld.keys()) touched |= 1 << b;
       const pads = navigator.getGamepads ? navigator.getGamepads() : [];
       for (const pad of pads) {
         if (!pad || !pad.connected) continue;
-        let buttons = 0;
+        let buttons = touched;
         pad.buttons.forEach((b, i) => { if (i < 32 && b.pressed) buttons |= 1 << i; });
         return { buttons: buttons >>> 0, x: pad.axes[0] || 0, y: pad.axes[1] || 0 };
       }
-      return null;
+      return touched ? { buttons: touched >>> 0, x: 0, y: 0 } : null;
     },
     playAudio(samples) {
-      if (!audio || audio.state !== "running") return;
-      const frames = samples.length / 2;
-      const l = new Float32Array(frames), r = new Float32Array(frames);
-      for (let i = 0; i < frames; i++) {
-        l[i] = samples[2 * i] / 32768;
-        r[i] = samples[2 * i + 1] / 32768;
-      }
-      queue.push([l, r]);
-      queuedFrames += frames;
-      while (queuedFrames > AUDIO_MAX_QUEUED && queue.length > 1) {
-        queuedFrames -= queue[0][0].length - queueOffset;
-        queue.shift();
-        queueOffset = 0;
-      }
+      if (!sound || audio.state !== "running") return;
+      const copy = new Int16Array(samples);
+      sound.port.postMessage(copy, [copy.buffer]);
     },
     // The game weighs the samples by its levels itself; the button only shows.
     showMuted(muted) {
@@ -263,10 +381,56 @@ function makePage(options) {
   };
 }
 
+// The wasm, fetched with its bytes counted on the loading bar and compiled
+// as it arrives.
+function fetchGame(file, progress) {
+  return fetch(file).then((response) => {
+    if (!response.ok) throw new Error(`cannot fetch ${file} (HTTP ${response.status})`);
+    const total = Number(response.headers.get("Content-Length")) || 0;
+    let received = 0;
+    const reader = response.body.getReader();
+    const counted = new ReadableStream({
+      async pull(controller) {
+        const { done, value } = await reader.read();
+        if (done) { controller.close(); return; }
+        received += value.length;
+        progress(received, total);
+        controller.enqueue(value);
+      },
+    });
+    return new Response(counted, { headers: { "Content-Type": "application/wasm" } });
+  }, () => {
+    throw new Error(`cannot fetch ${file}: the network or the server is not answering`);
+  });
+}
+
 function startPratfall(createPratfall) {
   const status = document.getElementById("status");
   const log = document.getElementById("log");
-  const say = (line) => { log.textContent += line + "\n"; };
+  const loading = document.getElementById("loading");
+  // Each word of a message kept whole ("1-2-0", "?input=FILE"); the lines
+  // wrap between words at any width.
+  const say = (line) => {
+    for (const part of (pageWorded(line) + "\n").split(/(\s+)/)) {
+      if (!part) continue;
+      if (/\s/.test(part)) { log.append(part); continue; }
+      const word = document.createElement("span");
+      word.className = "word";
+      word.textContent = part;
+      log.append(word);
+    }
+  };
+  const failed = (why, title) => {
+    say(why);
+    loading.hidden = true;
+    status.textContent = "Not started.";
+    document.title = `pratfall: failed (${title})`;
+  };
+  if (location.protocol === "file:") {
+    failed("This page must be served over HTTP: browsers refuse to load the game from a file. " +
+           "Run scripts/web.sh and open the address it gives, or copy the files to a web server.", "opened from a file");
+    return;
+  }
   const options = pageOptions(location.search);
   const started = performance.now();
   if (options.problems.length) {
@@ -275,6 +439,8 @@ function startPratfall(createPratfall) {
     document.title = "pratfall: failed (bad address options)";
     return;
   }
+  if ("serviceWorker" in navigator)
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
   const page = makePage(options);
   let module = null;
   // The game's end unwinds its stack with an ExitStatus, which surfaces
@@ -283,7 +449,19 @@ function startPratfall(createPratfall) {
   window.addEventListener("unhandledrejection", (e) => { if (isExit(e.reason)) e.preventDefault(); });
   window.addEventListener("error", (e) => { if (isExit(e.error)) e.preventDefault(); });
   let mainStarted = 0;
+  let settingsSeen = null;
+  // What the game saved of the settings goes to the browser's storage.
+  const keepSettings = () => {
+    if (!module) return;
+    try {
+      const text = module.FS.readFile(SETTINGS_FILE, { encoding: "utf8" });
+      if (text !== settingsSeen) storeSettings((settingsSeen = text));
+    } catch (e) {
+      // not written yet
+    }
+  };
   const ended = (code) => {
+    keepSettings();
     document.body.dataset.exitStatus = String(code);
     document.body.dataset.ranMs = String(performance.now() - mainStarted);
     status.textContent = `The game ended (status ${code}). Reload the page to play again.`;
@@ -300,24 +478,51 @@ function startPratfall(createPratfall) {
     if (options.record && module) show("/record.txt", "record");
     document.title = code === 0 ? "pratfall: done" : `pratfall: failed (status ${code})`;
   };
+  const progress = (received, total) => {
+    const bar = loading.querySelector("progress");
+    const mb = (n) => (n / 1e6).toFixed(1);
+    if (total) { bar.max = total; bar.value = Math.min(received, total); }
+    loading.querySelector("span").textContent = total ? `${mb(received)} of ${mb(total)} MB` : `${mb(received)} MB`;
+  };
+  // From the page's own folder only: a plain name resolved against it.
   const input = options.input
-    ? fetch(options.input).then((r) => {
+    ? fetch(new URL(options.input, location.href), { credentials: "same-origin" }).then((r) => {
         if (!r.ok) throw new Error(`cannot fetch the input script ${options.input} (HTTP ${r.status})`);
         return r.arrayBuffer();
-      })
+      }, () => { throw new Error(`cannot fetch the input script ${options.input}: the server is not answering`); })
     : Promise.resolve(null);
-  Promise.all([input, createPratfall({ page, print: say, printErr: say, onExit: ended })])
+  let wasmFailed = null;
+  const wasmFailure = new Promise((_, reject) => { wasmFailed = reject; });
+  const game = createPratfall({
+    page, print: say, printErr: say, onExit: ended,
+    instantiateWasm(imports, receive) {
+      fetchGame("pratfall.wasm", progress)
+        .then((response) => WebAssembly.instantiateStreaming(response, imports))
+        .then((result) => receive(result.instance, result.module), wasmFailed);
+      return {};
+    },
+    // The settings the player kept, where the game reads them.
+    preRun: [(m) => {
+      m.ENV.XDG_CONFIG_HOME = CONFIG_HOME;
+      const text = storedSettings();
+      if (text === null) return;
+      m.FS.mkdirTree(CONFIG_HOME + "/pratfall");
+      m.FS.writeFile(SETTINGS_FILE, text);
+      settingsSeen = text;
+    }],
+  });
+  Promise.all([input, Promise.race([game, wasmFailure])])
     .then(([script, m]) => {
       module = m;
-      if (script) m.FS.writeFile("/" + options.input.split("/").pop(), new Uint8Array(script));
+      if (script) m.FS.writeFile("/" + options.input, new Uint8Array(script));
       document.body.dataset.startMs = String(Math.round(performance.now() - started));
       status.textContent = "";
+      loading.hidden = true;
       mainStarted = performance.now();
+      setInterval(keepSettings, 500);
+      window.addEventListener("pagehide", keepSettings);
+      document.addEventListener("visibilitychange", keepSettings);
       m.callMain(options.args);
     })
-    .catch((e) => {
-      say(String(e.message || e));
-      status.textContent = "Not started.";
-      document.title = "pratfall: failed (not started)";
-    });
+    .catch((e) => failed(String(e.message || e), "not started"));
 }
