@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "input_script.h"
+#include "program_run.h"
 #include "state_dump.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +24,7 @@ struct RunResult {
     std::string err;
 };
 
-fs::path scratch_dir() {
-    fs::path dir = fs::temp_directory_path() / ("pratfall_cli_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path scratch_dir() { return program_run::scratch_dir("pratfall_cli_"); }
 
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

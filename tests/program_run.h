@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace program_run {
 
@@ -18,8 +20,21 @@ struct Result {
     std::string err;
 };
 
+// The folder is this process's own and goes when the process ends, so a
+// suite run after run leaves nothing behind in the temporary folder.
 inline std::filesystem::path scratch_dir(const std::string& prefix) {
+    struct Scratch {
+        std::filesystem::path dir;
+        ~Scratch() {
+            std::error_code ignored;
+            if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+        }
+    };
+    static std::vector<Scratch> made;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    bool known = false;
+    for (const Scratch& s : made) known = known || s.dir == dir;
+    if (!known) made.push_back({dir});
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -23,17 +23,14 @@
 #include "main.h"
 #include "stage_file.h"
 #include "stage_files.h"
+#include "program_run.h"
 #include "state_dump.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch() {
-    fs::path dir = fs::temp_directory_path() / ("pratfall_stage_file_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path scratch() { return program_run::scratch_dir("pratfall_stage_file_"); }
 
 std::string write(const std::string& name, const std::string& text) {
     const fs::path path = scratch() / name;
