@@ -183,6 +183,7 @@ TEST_F(Outputs, AFullDeviceFailsTheRunWithOneLineAndLeavesTheOtherOutputsAlone) 
     const Case cases[] = {
         {"--dump-state ", "--record keep"},
         {"--audio-out ", "--dump-state keep"},
+        {"--video-out ", "--dump-state keep"},
         {"--record ", "--dump-state keep"},
         {"--shot 1:", "--audio-out keep"},
     };

@@ -34,6 +34,7 @@
 #include "stage_lint.h"
 #include "state_dump.h"
 #include "system.h"
+#include "video_out.h"
 
 namespace {
 Options options;
@@ -236,7 +237,7 @@ int check_distinct_outputs() {
     if (!options.stage_file.empty() && same_file_key(options.stage_file, key)) seen.emplace_back(key, "--stage-file");
     std::vector<std::pair<std::string, std::string>> wanted = {
         {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.hashes, "--hashes"},
-        {options.audio_out, "--audio-out"}};
+        {options.audio_out, "--audio-out"}, {options.video_out, "--video-out"}};
     for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
     wanted.emplace_back(options.render_map, "--render-map");
     for (const auto& [path, option] : wanted) {
@@ -256,7 +257,8 @@ int open_outputs() {
     bool ok = (options.record.empty() || record_out.open(options.record, error)) &&
               (options.dump_state.empty() || state_out.open(options.dump_state, error)) &&
               (options.hashes.empty() || hashes_out.open(options.hashes, error)) &&
-              (options.audio_out.empty() || audio_out_open(options.audio_out, error));
+              (options.audio_out.empty() || audio_out_open(options.audio_out, error)) &&
+              (options.video_out.empty() || video_out_open(options.video_out, error));
     for (std::size_t i = 0; ok && i < options.shots.size(); ++i) {
         shot_outs.push_back(std::make_unique<OutputFile>());
         ok = shot_outs.back()->open(options.shots[i].path, error);

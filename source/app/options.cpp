@@ -36,6 +36,9 @@ constexpr const char* kUsageHead =
     "  --map-markers         with --render-map: slots, triggers, reaches, starts,\n"
     "                        the scroll limit and the fall-death line, with a legend\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
+    "  --video-out FILE      write one frame per update as a YUV4MPEG2 video\n"
+    "                        (640x480, 30 frames a second, 4:2:0), in time with\n"
+    "                        --audio-out\n"
     "  --scale N             window scale factor, 1 to 16 (capped to what fits the\n"
     "                        screen); 0 the largest that fits, as the settings say\n"
     "  --fullscreen          start fullscreen\n"
@@ -164,6 +167,7 @@ constexpr FileOption kFileOptions[] = {
     {"--dump-state", &Options::dump_state},
     {"--hashes", &Options::hashes},
     {"--audio-out", &Options::audio_out},
+    {"--video-out", &Options::video_out},
     {"--stage-file", &Options::stage_file},
     {"--config", &Options::config},
     {"--render-map", &Options::render_map},
@@ -218,6 +222,7 @@ bool check_render_map(Options& o, std::string& error) {
         {o.updates >= 0, "--updates"},       {o.has_stage && o.stage_file.empty(), "--stage"},
         {!o.dump_state.empty(), "--dump-state"}, {!o.hashes.empty(), "--hashes"},
         {!o.shots.empty(), "--shot"},        {!o.audio_out.empty(), "--audio-out"},
+        {!o.video_out.empty(), "--video-out"},
         {o.null, "--null"},
     };
     for (const auto& [given, name] : playing)
@@ -367,9 +372,9 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
         error = std::string(o.null ? "--null" : "--headless") + " needs --updates N, or the run would never end";
         return false;
     }
-    if (o.null && (!o.shots.empty() || !o.audio_out.empty())) {
+    if (o.null && (!o.shots.empty() || !o.audio_out.empty() || !o.video_out.empty())) {
         error = std::string("--null draws and mixes nothing, so it cannot give ") +
-                (o.shots.empty() ? "--audio-out" : "--shot");
+                (!o.shots.empty() ? "--shot" : !o.audio_out.empty() ? "--audio-out" : "--video-out");
         return false;
     }
     if (o.no_config && !o.config.empty()) {
