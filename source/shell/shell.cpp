@@ -238,7 +238,9 @@ Menu controls_menu() {
     m.title = "Controls";
     const std::string pad = window_controller_name();
     m.head.push_back(pad.empty() ? "No game controller connected" : "Controller: " + pad);
-    if (capturing && level.selected < int(rows.size()))
+    if (capturing && !controls_note.empty())
+        m.head.push_back(controls_note);
+    else if (capturing && level.selected < int(rows.size()))
         m.head.push_back("Press a key or a pad button for \"" + rows[level.selected].label + "\" (Esc cancels)");
     else
         m.head.push_back(controls_note.empty() ? "Enter: bind   +: add one   Backspace or X: remove" : controls_note);
@@ -280,7 +282,14 @@ void bind(bool pad_button, const std::string& name) {
     const ControlChange change = control_bind(s, level.selected, level.cell, pad_button, name);
     capturing = !change.done;
     controls_note = change.note;
-    if (change.changed) change_settings(s);
+    if (!change.changed) return;
+    change_settings(s);
+    // The cursor on the binding just made.
+    const std::vector<ControlRow> rows = control_rows(s);
+    const std::vector<ControlCell>& cells = rows[level.selected].cells;
+    for (int c = 0; c < int(cells.size()); ++c)
+        if (!cells[c].add && cells[c].pad_button == pad_button && cells[c].shown == (pad_button ? control_pad_button_shown(name) : name))
+            level.cell = c;
 }
 
 void act(MenuAction action) {
@@ -333,7 +342,7 @@ bool on_signal(const WindowInput& input) {
             capturing = false;
             controls_note.clear();
         } else if (input.signal != WindowSignal::focus_lost) {
-            controls_note = input.name + " belongs to the window (pause, volume, screenshot); pick another";
+            controls_note = input.name + " belongs to the window; press another key or button (Esc cancels)";
         }
         return true;
     }
