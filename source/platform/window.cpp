@@ -272,6 +272,20 @@ void stick_moved(const SDL_ControllerAxisEvent& axis) {
     hand_up({WindowInputKind::pad_button, {}, button, false});
 }
 
+// The mouse at a place of the window, as a place of the picture; nothing
+// when it is on the black around it.
+void pointer_at(int window_x, int window_y, bool click) {
+    if (box.w <= 0 || box.h <= 0) return;
+    const int x = (window_x - box.x) * GRRLIB_FRAME_W / box.w, y = (window_y - box.y) * GRRLIB_FRAME_H / box.h;
+    if (window_x < box.x || window_y < box.y || x >= GRRLIB_FRAME_W || y >= GRRLIB_FRAME_H) return;
+    WindowInput input;
+    input.kind = WindowInputKind::pointer;
+    input.name = click ? "click" : "move";
+    input.x = x;
+    input.y = y;
+    hand_up(input);
+}
+
 void pad_button_down(const SDL_ControllerButtonEvent& button) {
     if (const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button.button)))
         hand_up({WindowInputKind::pad_button, {}, name, false});
@@ -296,6 +310,10 @@ void window_pump(int wait_ms, WindowInputHandler input_handler) {
             break;
         case SDL_CONTROLLERBUTTONDOWN: pad_button_down(event.cbutton); break;
         case SDL_CONTROLLERAXISMOTION: stick_moved(event.caxis); break;
+        case SDL_MOUSEMOTION: pointer_at(event.motion.x, event.motion.y, false); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) pointer_at(event.button.x, event.button.y, true);
+            break;
         default: break;
         }
         pad_devices_event(event);

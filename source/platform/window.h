@@ -40,13 +40,16 @@ enum class WindowSignal {
 // What the window hands up: one of its signals, a key or a game
 // controller's button that went down (by name: the settings' key names,
 // SDL's button names "a", "b", "back", "dpup", ..., the left stick as the
-// D-pad), or a controller plugged in or out.
-enum class WindowInputKind { signal, key, pad_button, pads_changed };
+// D-pad), a controller plugged in or out, or the mouse.
+// The mouse comes as a pointer: moved, or its left button clicked ("click"),
+// at x, y of the 640x480 picture.
+enum class WindowInputKind { signal, key, pad_button, pads_changed, pointer };
 struct WindowInput {
     WindowInputKind kind = WindowInputKind::signal;
     WindowSignal signal{};
     std::string name;     // also a signal's key
     bool repeat = false;  // a key held down, repeating
+    int x = -1, y = -1;   // the pointer's place
 };
 // True when the input is taken: a taken key never reaches the pads.
 using WindowInputHandler = bool (*)(const WindowInput&);

@@ -33,6 +33,9 @@ struct Menu {
 // The menu drawn over the frame dimmed into out; the selected item (and cell) lit.
 void menu_draw(const Menu& menu, int selected, int cell, const std::uint32_t* frame, std::uint32_t* out);
 
+// The item (and cell, else -1) at (x, y) of the picture; false for none.
+bool menu_hit(const Menu& menu, int x, int y, int& item, int& cell);
+
 // Menu actions by key and controller button name; false when the name is none of them.
 bool menu_action_of_key(const std::string& key, MenuAction& action);
 bool menu_action_of_pad_button(const std::string& button, MenuAction& action);

@@ -371,9 +371,24 @@ bool on_signal(const WindowInput& input) {
     return true;
 }
 
+// The mouse points at an item (and a cell) and chooses it with a click.
+void point(const WindowInput& input) {
+    if (capturing) return;
+    Level& level = stack.back();
+    int item = 0, cell = -1;
+    if (!menu_hit(menu_of(level.screen), input.x, input.y, item, cell)) return;
+    level.selected = item;
+    level.cell = std::max(cell, 0);
+    if (input.name == "click" && (cell >= 0 || menu_of(level.screen).items[item].cells.empty())) act(MenuAction::choose);
+}
+
 bool on_input(const WindowInput& input) {
     MenuAction action;
     switch (input.kind) {
+    case WindowInputKind::pointer:
+        if (stack.empty()) return false;
+        point(input);
+        return true;
     case WindowInputKind::signal: return on_signal(input);
     case WindowInputKind::pads_changed: return false;
     case WindowInputKind::key:
