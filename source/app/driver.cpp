@@ -30,6 +30,7 @@
 #include "platform.h"
 #include "settings.h"
 #include "shell/shell.h"
+#include "splits.h"
 #include "stage_file.h"
 #include "stage_lint.h"
 #include "state_dump.h"
@@ -42,6 +43,7 @@ OutputFile state_out;
 OutputFile hashes_out;
 OutputFile record_out;
 OutputFile map_out;
+OutputFile splits_out;
 std::vector<std::unique_ptr<OutputFile>> shot_outs;
 std::vector<bool> shot_taken;
 
@@ -111,8 +113,14 @@ void write_recording() {
     record_out.write(text.data(), text.size());
 }
 
+void write_splits() {
+    const std::string text = splits_json(splits_run());
+    splits_out.write(text.data(), text.size());
+}
+
 void after_update() {
     const long updates_done = run_count_update();
+    splits_after_update(updates_done);
     const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);
@@ -237,7 +245,8 @@ int check_distinct_outputs() {
     if (!options.stage_file.empty() && same_file_key(options.stage_file, key)) seen.emplace_back(key, "--stage-file");
     std::vector<std::pair<std::string, std::string>> wanted = {
         {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.hashes, "--hashes"},
-        {options.audio_out, "--audio-out"}, {options.video_out, "--video-out"}};
+        {options.audio_out, "--audio-out"}, {options.video_out, "--video-out"},
+        {options.splits, "--splits"}};
     for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
     wanted.emplace_back(options.render_map, "--render-map");
     for (const auto& [path, option] : wanted) {
@@ -258,7 +267,8 @@ int open_outputs() {
               (options.dump_state.empty() || state_out.open(options.dump_state, error)) &&
               (options.hashes.empty() || hashes_out.open(options.hashes, error)) &&
               (options.audio_out.empty() || audio_out_open(options.audio_out, error)) &&
-              (options.video_out.empty() || video_out_open(options.video_out, error));
+              (options.video_out.empty() || video_out_open(options.video_out, error)) &&
+              (options.splits.empty() || splits_out.open(options.splits, error));
     for (std::size_t i = 0; ok && i < options.shots.size(); ++i) {
         shot_outs.push_back(std::make_unique<OutputFile>());
         ok = shot_outs.back()->open(options.shots[i].path, error);
@@ -377,7 +387,9 @@ int run_pratfall(int argc, const char* const* argv) {
     shot_taken.assign(options.shots.size(), false);
     platform_add_present_hook(take_shots);
     platform_on_exit(report_missing_shots);
+    if (!options.splits.empty()) platform_on_exit(write_splits);
     if (options.updates == 0) platform_exit(0);
     if (options.has_stage) start_section(options.world, options.stage, options.section);
+    splits_begin(!options.has_stage);
     game_main(!options.has_stage, after_update);
 }

@@ -36,6 +36,8 @@ constexpr const char* kUsageHead =
     "  --map-markers         with --render-map: slots, triggers, reaches, starts,\n"
     "                        the scroll limit and the fall-death line, with a legend\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
+    "  --splits FILE         write the run's splits (game time at each stage clear\n"
+    "                        and at the ending) as JSON\n"
     "  --video-out FILE      write one frame per update as a YUV4MPEG2 video\n"
     "                        (640x480, 30 frames a second, 4:2:0), in time with\n"
     "                        --audio-out\n"
@@ -168,6 +170,7 @@ constexpr FileOption kFileOptions[] = {
     {"--hashes", &Options::hashes},
     {"--audio-out", &Options::audio_out},
     {"--video-out", &Options::video_out},
+    {"--splits", &Options::splits},
     {"--stage-file", &Options::stage_file},
     {"--config", &Options::config},
     {"--render-map", &Options::render_map},
@@ -222,7 +225,7 @@ bool check_render_map(Options& o, std::string& error) {
         {o.updates >= 0, "--updates"},       {o.has_stage && o.stage_file.empty(), "--stage"},
         {!o.dump_state.empty(), "--dump-state"}, {!o.hashes.empty(), "--hashes"},
         {!o.shots.empty(), "--shot"},        {!o.audio_out.empty(), "--audio-out"},
-        {!o.video_out.empty(), "--video-out"},
+        {!o.video_out.empty(), "--video-out"}, {!o.splits.empty(), "--splits"},
         {o.null, "--null"},
     };
     for (const auto& [given, name] : playing)
