@@ -20,8 +20,12 @@
 #include "assets.h"
 #include "audio_meter.h"
 #include "audio_mixer.h"
+#include "DxLib-wii.h"
 #include "harness.h"
+#include "loudness.h"
 #include "main.h"
+#include "oggplayer.h"
+#include "open_field.h"
 #include "pads_script.h"
 
 namespace {
@@ -118,9 +122,11 @@ TEST_F(MixMeter, TheGameReplayHasNoMusicClickAndStaysUnderTheCeiling) {
     EXPECT_GT(starts, 10);
     EXPECT_GT(stops, 5);
     const double peak = audio_meter::true_peak(heard);
+    const MixerLimiterActivity a = mixer_limiter_activity();
     std::printf("game replay: %d starts, %d stops, worst step over the music's own %d LSB, true peak %.2f dBTP, "
-                "%zu frames\n",
-                starts, stops, worst_over, audio_meter::dbtp(peak), heard.size() / 2);
+                "limiter on %ld of %zu frames (%d attacks, deepest %.2f dB)\n",
+                starts, stops, worst_over, audio_meter::dbtp(peak), a.frames_limited, heard.size() / 2, a.attacks,
+                audio_meter::db(double(a.deepest) / kMixerLevelUnity));
     EXPECT_LE(audio_meter::dbtp(peak), -1.0);
 }
 
@@ -181,6 +187,67 @@ TEST_F(MixMeter, TheResamplersImagesAndAliasesAreSixtyDecibelsDown) {
     std::vector<std::int16_t> out(2 * kMixerRate * (kSeconds + 1));
     mixer_render(out.data(), int(out.size() / 2));
     write_wav("sweep16k.wav", out);
+}
+
+// Loudness as the player hears it: the field music alone, and a jump alone.
+double heard_loudness(const std::vector<std::int16_t>& stereo) {
+    audio::loudness::Channels sides(2);
+    for (std::size_t i = 0; i < stereo.size(); i += 2) {
+        sides[0].push_back(float(stereo[i] / 32768.0));
+        sides[1].push_back(float(stereo[i + 1] / 32768.0));
+    }
+    return audio::loudness::integrated(sides, kMixerRate);
+}
+
+// An isolated jump sits about 3 LU over the music it plays against.
+TEST_F(MixMeter, AJumpSitsThreeLoudnessUnitsOverTheMusic) {
+    constexpr int kFieldMusic = 100, kJump = 1;
+    harness::reset();
+    mixer_reset();
+    PlaySoundMem(kFieldMusic, 0);
+    std::vector<std::int16_t> out(2 * kMixerRate);
+    for (int second = 0; second < 20; ++second) mixer_render_in_lockstep(out.data(), kMixerRate);
+    StopOgg();
+    const double music = heard_loudness(heard);
+    mixer_reset();
+    heard.clear();
+    PlaySoundMem(kJump, 0);
+    while (ASND_StatusVoice(1) != 0) mixer_render(out.data(), 800);
+    mixer_render(out.data(), kMixerDelayFrames);
+    const double jump = heard_loudness(heard);
+    std::printf("field music %.1f LUFS, a jump %.1f LUFS: %+.1f LU\n", music, jump, jump - music);
+    EXPECT_NEAR(jump - music, 3.0, 0.5);
+}
+
+// Twelve bricks broken in four updates, three at a time (the pile-up of
+// the last castle): copies of one effect add up to less than their sum, so
+// the limiter has (almost) nothing to do.
+TEST_F(MixMeter, TwelveBricksInFourUpdatesStayOutOfTheLimiter) {
+    open_field::open();
+    mixer_reset();
+    heard.clear();
+    constexpr int kBrick = 1;
+    mb -= 10000;
+    mtype = 1; // a giant hero breaks whatever it overlaps
+    for (int u = 0; u < 4; ++u) {
+        for (int dx : {-1500, 0, 1500}) {
+            tyobi(0, 0, kBrick);
+            ta[tco - 1] = ma + dx;
+            tb[tco - 1] = mb - 2000;
+        }
+        harness::updates(1);
+    }
+    mtype = 0;
+    harness::updates(30);
+    const MixerLimiterActivity a = mixer_limiter_activity();
+    const double peak = audio_meter::true_peak(heard);
+    std::printf("twelve bricks: limiter on %ld frames, %d attacks, deepest %.2f dB, true peak %.2f dBTP\n",
+                a.frames_limited, a.attacks, audio_meter::db(double(a.deepest) / kMixerLevelUnity),
+                audio_meter::dbtp(peak));
+    write_wav("bricks.wav", heard);
+    EXPECT_LE(a.attacks, 1);
+    EXPECT_GE(audio_meter::db(double(a.deepest) / kMixerLevelUnity), -1.0);
+    EXPECT_LE(audio_meter::dbtp(peak), -1.0);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ std::vector<std::int16_t> heard(int frames) {
     return std::vector<std::int16_t>(out.begin() + 2 * kMixerDelayFrames, out.end());
 }
 
+// A sample as an effect voice (1-15) sounds it at a volume.
+int on_effect_voice(int sample, int volume = 255) { return sample * volume * kMixerEffectWeight / 255; }
+
 int start(int voice, const std::vector<unsigned char>& bytes, int rate = kMixerRate, int format = VOICE_MONO_16BIT,
           int left = 255, int right = 255, ASNDVoiceCallback callback = nullptr) {
     return ASND_SetVoice(voice, format, rate, 0, bytes.data(), int(bytes.size()), left, right, callback);
@@ -139,10 +142,11 @@ TEST_F(Mixer, SlowVoicesAreResampledThroughABandLimitedKernel) {
     std::vector<short> samples(400, 3000);
     for (int i = 200; i < 400; ++i) samples[std::size_t(i)] = -3000;
     const auto bytes = big_endian(samples);
-    start(1, bytes, 16000);
+    start(1, bytes, 16000, VOICE_MONO_16BIT, 255 / kMixerEffectWeight + 1, 255 / kMixerEffectWeight + 1);
     const auto out = heard(3 * 400);
-    for (int i = 3 * 40; i < 3 * 170; ++i) ASSERT_EQ(out[2 * i], 3000) << i;
-    for (int i = 3 * 230; i < 3 * 360; ++i) ASSERT_EQ(out[2 * i], -3000) << i;
+    // At volume 128 of 255, weighed twice: 3000 * 256 / 255.
+    for (int i = 3 * 40; i < 3 * 170; ++i) ASSERT_EQ(out[2 * i], 3011) << i;
+    for (int i = 3 * 230; i < 3 * 360; ++i) ASSERT_EQ(out[2 * i], -3011) << i;
     int lowest = 0, highest = 0;
     for (int i = 3 * 170; i < 3 * 230; ++i) {
         lowest = std::min<int>(lowest, out[2 * i]);
@@ -162,16 +166,16 @@ TEST_F(Mixer, FormatsAndVolumes) {
         std::vector<int> expected; // L R L R ...
     };
     const Case cases[] = {
-        {"mono on both sides", big_endian({1000, -2000}), VOICE_MONO_16BIT, 255, 255, {1000, 1000, -2000, -2000}},
-        {"mono little-endian", little_endian({1000, -2000}), VOICE_MONO_16BIT_LE, 255, 255, {1000, 1000, -2000, -2000}},
-        {"stereo", big_endian(left_right), VOICE_STEREO_16BIT, 255, 255, {1000, -2000, 3000, -4000}},
-        {"stereo little-endian", little_endian(left_right), VOICE_STEREO_16BIT_LE, 255, 255, {1000, -2000, 3000, -4000}},
-        {"volumes per side", big_endian({1000, -2000}), VOICE_MONO_16BIT, 150, 0, {588, 0, -1176, 0}},
-        {"half volume", big_endian(left_right), VOICE_STEREO_16BIT, 127, 127, {498, -996, 1494, -1992}},
+        {"mono on both sides", big_endian({1000, -2000}), VOICE_MONO_16BIT, 255, 255, {2000, 2000, -4000, -4000}},
+        {"mono little-endian", little_endian({1000, -2000}), VOICE_MONO_16BIT_LE, 255, 255, {2000, 2000, -4000, -4000}},
+        {"stereo", big_endian(left_right), VOICE_STEREO_16BIT, 255, 255, {2000, -4000, 6000, -8000}},
+        {"stereo little-endian", little_endian(left_right), VOICE_STEREO_16BIT_LE, 255, 255, {2000, -4000, 6000, -8000}},
+        {"volumes per side", big_endian({1000, -2000}), VOICE_MONO_16BIT, 150, 0, {1176, 0, -2352, 0}},
+        {"half volume", big_endian(left_right), VOICE_STEREO_16BIT, 127, 127, {996, -1992, 2988, -3984}},
     };
     for (const Case& c : cases) {
         mixer_reset();
-        start(3, c.bytes, kMixerRate, c.format, c.left, c.right);
+        start(3, c.bytes, kMixerRate, c.format, c.left, c.right); // an effect voice: weighed kMixerEffectWeight
         const auto out = heard(2);
         EXPECT_EQ(std::vector<int>(out.begin(), out.end()), c.expected) << c.what;
     }
@@ -221,15 +225,19 @@ std::vector<std::int16_t> mix(const std::vector<Source>& sources, int frames) {
     return render(frames);
 }
 // What the voices add up to before the limiter, as it comes out of it:
-// each at its volumes, kMixerDelayFrames later.
+// each at its volumes (on an effect voice, all but the last of sixteen),
+// kMixerDelayFrames later.
 std::vector<int> plain_sum(const std::vector<Source>& sources, int frames) {
     std::vector<int> sum(std::size_t(frames) * 2, 0);
-    for (const Source& s : sources)
+    for (std::size_t n = 0; n < sources.size(); ++n) {
+        const Source& s = sources[n];
+        const int weight = n + 1 < ASND_VOICES ? kMixerEffectWeight : 1;
         for (int i = kMixerDelayFrames; i < frames && i - kMixerDelayFrames < int(s.samples.size()); ++i) {
             const int x = s.samples[std::size_t(i - kMixerDelayFrames)];
-            sum[2 * std::size_t(i)] += x * s.left / 255;
-            sum[2 * std::size_t(i) + 1] += x * s.right / 255;
+            sum[2 * std::size_t(i)] += x * s.left * weight / 255;
+            sum[2 * std::size_t(i) + 1] += x * s.right * weight / 255;
         }
+    }
     return sum;
 }
 bool at_a_rail(int sample) { return sample >= 32767 || sample <= -32768; }
@@ -250,8 +258,8 @@ TEST_F(Mixer, LimiterLeavesMixesInsideFullScaleAndKeepsLouderOnesOffTheRails) {
     const std::vector<Case> cases = {
         {"one voice at full scale", {{square(kFrames, 96)}}},
         {"two voices meeting full scale exactly", {{square(kFrames, 96, 16384, -16384)}, {square(kFrames, 96, 16383, -16384)}}},
-        {"three voices just under the ceiling", {{sine(kFrames, 12000, 109)}, {sine(kFrames, 8000, 109)},
-                                                {sine(kFrames, 3000, 109)}}},
+        {"three voices just under the ceiling", {{sine(kFrames, 5000, 109)}, {sine(kFrames, 4000, 109)},
+                                                {sine(kFrames, 1500, 109)}}},
         {"three voices just over the ceiling", {{sine(kFrames, 16000, 109)}, {sine(kFrames, 10000, 109)},
                                                {sine(kFrames, 6767, 109)}}},
         {"a quiet music voice and an effect, volumes per side",
@@ -338,7 +346,7 @@ TEST_F(Mixer, DelayStopAndPause) {
     ASND_SetVoice(1, VOICE_MONO_16BIT, kMixerRate, 1, bytes.data(), int(bytes.size()), 255, 255, nullptr);
     auto out = heard(49);
     EXPECT_EQ(out[2 * 47], 0) << "1 ms of silence first";
-    EXPECT_EQ(out[2 * 48], 500);
+    EXPECT_EQ(out[2 * 48], on_effect_voice(500));
 
     ASND_Pause(1);
     EXPECT_EQ(heard(10), std::vector<std::int16_t>(20, 0)) << "once the look-ahead has run out";
@@ -365,7 +373,7 @@ TEST_F(Mixer, CallbackRunsWhenTheVoiceCanTakeABuffer) {
     callback_calls = 0;
     start(1, callback_buffer, kMixerRate, VOICE_MONO_16BIT, 255, 255, queue_again);
     const auto out = heard(64 * 4 + 1);
-    for (int i = 0; i < 64 * 4; ++i) ASSERT_EQ(out[2 * i], 7) << i;
+    for (int i = 0; i < 64 * 4; ++i) ASSERT_EQ(out[2 * i], on_effect_voice(7)) << i;
     EXPECT_EQ(out[2 * 64 * 4], 0);
     // Three queued buffers, and the offer is repeated once nothing more comes.
     EXPECT_GE(callback_calls, 4);
@@ -418,8 +426,8 @@ TEST_F(Mixer, HeadlessPresentsAdvanceTheMixerAndFillTheWavFile) {
         return std::int16_t(b[44 + frame * 4 + side * 2] | b[45 + frame * 4 + side * 2] << 8);
     };
     EXPECT_EQ(sample(kMixerDelayFrames - 1, 0), 0) << "the limiter looks ahead";
-    EXPECT_EQ(sample(kMixerDelayFrames, 0), 1200);
-    EXPECT_EQ(sample(kFramesPerPresent + kMixerDelayFrames, 1), 1200);
+    EXPECT_EQ(sample(kMixerDelayFrames, 0), on_effect_voice(1200));
+    EXPECT_EQ(sample(kFramesPerPresent + kMixerDelayFrames, 1), on_effect_voice(1200));
     EXPECT_EQ(sample(kFramesPerPresent + kMixerDelayFrames + 1, 0), 0);
     EXPECT_EQ(sample(frames - 1, 1), 0);
 }

@@ -90,7 +90,7 @@ TEST_F(Sound, EachEffectPlaysItsSamplesAt16kHzAndVolume150) {
         for (int k = 0; k < samples; ++k) {
             const int stored = std::int16_t(e.data[2 * k] << 8 | e.data[2 * k + 1]);
             const int at = 2 * (3 * k + kMixerDelayFrames);
-            const double expected = stored * kEffectVolume / 255.0;
+            const double expected = stored * kEffectVolume * kMixerEffectWeight / 255.0;
             ASSERT_EQ(out[std::size_t(at) + 1], out[std::size_t(at)]);
             signal += expected * expected;
             error += (out[std::size_t(at)] - expected) * (out[std::size_t(at)] - expected);

@@ -20,6 +20,13 @@ constexpr int kSliceFrames = 64;
 constexpr int kFullVolume = 255;
 constexpr int kMusicVoice = 0;
 
+// Copies of one sound started close together add less than their sum:
+// each one started while others of it are younger than kStackFrames (four
+// updates of the game) sounds at a quarter of the weight of the one before,
+// so a pile of them stays within 4/3 of one copy, however many there are.
+constexpr int kWeightUnity = 1 << 16;
+constexpr int kStackFrames = 4 * 2 * kFramesPerPresent;
+
 struct Buffer {
     const std::uint8_t* data = nullptr;
     int frames = 0;
@@ -36,6 +43,9 @@ struct Voice {
     int frame = 0;        // source frame of current being played
     int phase = 0;        // between frame and frame + 1, in 1/48 000 of a source frame
     int delay_frames = 0; // output frames of silence before the start
+    int weight = kWeightUnity;   // an effect's weight against the music, less for a copy
+    const void* sound = nullptr; // the buffer it started with, and when
+    long long started = 0;
     int fading_in = kMusicFadeFrames; // output frames into the music's fade-in, while under kMusicFadeFrames
     // The samples the resampler reads, native, twice over (so any
     // kResampleTaps in a row lie side by side): from kResampleTaps / 2 - 1
@@ -48,6 +58,7 @@ struct Voice {
 std::recursive_mutex mixer_lock;
 Voice voices[ASND_VOICES];
 bool paused = false;
+long long mixed_frames = 0; // output frames since the start, as the voices count them
 MixerBufferObserver buffer_observer = nullptr;
 MixerOutputObserver output_observer = nullptr;
 MixerMusicObserver music_observer = nullptr;
@@ -158,8 +169,13 @@ void mix_voice(Voice& v, int* left, int* right, int frames) {
             l = int(static_cast<long long>(l) * g / kFadeUnity);
             r = int(static_cast<long long>(r) * g / kFadeUnity);
         }
-        left[i] += l * v.left / kFullVolume;
-        right[i] += r * v.right / kFullVolume;
+        if (v.weight == kWeightUnity) {
+            left[i] += l * v.left / kFullVolume;
+            right[i] += r * v.right / kFullVolume;
+        } else {
+            left[i] += int(static_cast<long long>(l) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
+            right[i] += int(static_cast<long long>(r) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+        }
         advance(v);
     }
     if (!v.active) v = Voice{};
@@ -253,6 +269,7 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         play_tail(music_left, music_right, frames);
         mix_voice(voices[0], music_left, music_right, frames);
         for (int n = 1; n < ASND_VOICES; ++n) mix_voice(voices[n], left, right, frames);
+        mixed_frames += frames;
     }
     for (int i = 0; i < frames; ++i) {
         if (device) {
@@ -270,6 +287,14 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         out[2 * i + 1] = std::int16_t(r);
     }
     if (output_observer) output_observer(out, frames);
+}
+
+// The weight of one more copy of `sound` on an effect voice.
+int copy_weight(int voice, const void* sound) {
+    int younger = 0;
+    for (int n = 1; n < ASND_VOICES; ++n)
+        younger += n != voice && voices[n].active && voices[n].sound == sound && mixed_frames - voices[n].started < kStackFrames;
+    return kMixerEffectWeight * kWeightUnity >> std::min(2 * younger, 24);
 }
 
 Buffer buffer_of(const Voice& v, const void* data, int bytes) {
@@ -298,6 +323,7 @@ void mixer_advance_silently(int frames) {
         offer_buffers();
         for (Voice& v : voices)
             if (v.active) skip(v, std::min(kSliceFrames, frames - done));
+        mixed_frames += std::min(kSliceFrames, frames - done);
     }
 }
 
@@ -313,6 +339,7 @@ void mixer_reset() {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     for (Voice& v : voices) v = Voice{};
     paused = false;
+    mixed_frames = 0;
     limiter = TruePeakLimiter{};
     device_limiter = TruePeakLimiter{};
     tail_at = kMusicFadeFrames;
@@ -384,7 +411,10 @@ int ASND_SetVoice(int voice, int format, int rate, int delay, const void* data, 
     v.current = buffer_of(v, data, bytes);
     v.delay_frames = std::max(delay, 0) * (kMixerRate / 1000);
     v.active = v.current.frames > 0;
+    v.sound = data;
+    v.started = mixed_frames;
     if (voice == kMusicVoice) v.fading_in = 0;
+    else v.weight = copy_weight(voice, data);
     if (resampled(v)) fill_window(v);
     voices[voice] = v;
     if (v.active) observe(voice, data, bytes);

@@ -60,6 +60,11 @@ struct MixerLimiterActivity {
 };
 MixerLimiterActivity mixer_limiter_activity();
 
+// The effect voices (1-15) are weighed this many times the music voice
+// against their volumes, so an effect sounds over the music (a jump about
+// 3 LU over the field music) rather than under it.
+constexpr int kMixerEffectWeight = 2;
+
 // The music voice fades in over this many output frames when it starts and
 // out over as many when it stops or is replaced, so it never clicks.
 constexpr int kMusicFadeFrames = 384; // 8 ms
