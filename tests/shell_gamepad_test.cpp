@@ -21,6 +21,7 @@
 #include "platform.h"
 #include "settings.h"
 #include "shell/shell.h"
+#include "window.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -104,6 +105,7 @@ TEST(GamepadAlone, PausesChangesTheVolumeAndResumesAFocusLossPause) {
     hand.join();
     ASSERT_TRUE(done);
 
+    EXPECT_EQ(window_controller_name(), "Pratfall Test Pad");  // as the controls screen names it
     EXPECT_EQ(platform_settings().master_volume, 90);
     const std::string saved = text_of(ini);
     EXPECT_NE(saved.find("# my own note"), std::string::npos) << saved;

@@ -208,3 +208,21 @@ TEST(Window, ChangesInTheMenusAreSavedAndKeptForTheNextStart) {
     EXPECT_NE(text_of(home / "second.txt").find(" wdown"), std::string::npos) << text_of(home / "second.txt");
     fs::remove_all(home);
 }
+
+// A replay played in the window that runs out hands the game to the
+// keyboard: Right held after the script's second walks right.
+TEST(Window, TheKeyboardTakesOverWhenAReplayRunsOut) {
+    if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    namespace fs = std::filesystem;
+    const fs::path folder = fresh_folder("window-replay");
+    std::ofstream(folder / "script.txt") << "30\n";
+    const std::string script = game_with_keys(
+        "", "--mute --stage 1-1-0 --updates 150 --input " + (folder / "script.txt").string() + " --record " +
+                (folder / "rec.txt").string(),
+        typed("sleep:1 down:Right sleep:0.5 up:Right"), 20);
+    ASSERT_EQ(run_under_xvfb(script), 0);
+    const std::string recording = text_of(folder / "rec.txt");
+    EXPECT_EQ(scans_in(folder / "rec.txt"), 150);
+    EXPECT_NE(recording.find(" wdown"), std::string::npos) << recording;
+    fs::remove_all(folder);
+}
