@@ -166,3 +166,33 @@ TEST(NoSoundCard, OneLineOfOursOnStderr) {
     }
 }
 }  // namespace
+
+// The shell's cue is heard from the card only, over the game's sound or,
+// while the game is held, over silence; the mixer gives the same output with
+// or without it, and gives nothing at all while held.
+TEST_F(AudioDevice, ACueReachesTheCardOnlyAndAHeldGameTakesNothingFromTheMixer) {
+    const auto music = tone(220, 9000);
+    set({50, 100, 100, false});
+    const Streams plain = play(&music, {});
+    AudioCue cue;
+    cue.frames.assign(2 * 100, 8000);
+    audio_device_cue(cue);
+    const Streams cued = play(&music, {});
+    EXPECT_EQ(cued.mixer, plain.mixer);
+    for (int i = 0; i < 2 * kFrames; ++i)
+        ASSERT_EQ(cued.device[i], plain.device[i] + (i < 200 ? 4000 : 0)) << "sample " << i;
+
+    audio_device_pause(true);
+    audio_device_cue(cue);
+    const Streams held = play(&music, {});
+    audio_device_pause(false);
+    EXPECT_TRUE(held.mixer.empty());
+    for (int i = 0; i < 2 * kFrames; ++i) ASSERT_EQ(held.device[i], i < 200 ? 4000 : 0) << "sample " << i;
+    // Muted, the cue is not heard either.
+    set({100, 100, 100, true});
+    audio_device_cue(cue);
+    audio_device_pause(true);
+    const Streams silent = play(&music, {});
+    audio_device_pause(false);
+    EXPECT_EQ(silent.device, std::vector<std::int16_t>(2 * kFrames, 0));
+}

@@ -55,15 +55,55 @@ void audio_set_muted(bool mute) { muted = mute; }
 
 bool audio_muted() { return muted; }
 
-void audio_device_fill(std::int16_t* device_stream, int frames) {
-    // The mixer's own output goes to --audio-out, the levels only to the card.
-    static std::int16_t out[2 * kSoundCardBufferFrames];
-    const MixerLevels levels = audio_mixer_levels(master_level, music_level, effect_level, muted);
-    for (int done = 0; done < frames; done += kSoundCardBufferFrames) {
-        const int n = std::min(kSoundCardBufferFrames, frames - done);
-        mixer_render_with_levels(out, device_stream + 2 * done, n, levels);
-        audio_out_write(out, n);
+namespace {
+// While the game is held the card plays silence (and the shell's cues)
+// and takes nothing from the mixer, so the music stops where it was.
+std::atomic<bool> holding{false};
+
+// The cue asked for by the game's thread: a new one (a new number) starts
+// from its first frame on the card's thread. The cue is set before its
+// number, so a new number always comes with its own cue.
+std::atomic<const AudioCue*> cue_now{nullptr};
+std::atomic<int> cue_number{0};
+
+void add_cue(std::int16_t* stream, int frames) {
+    static int playing = 0;
+    static std::size_t at = 0;  // in samples
+    if (const int asked = cue_number.load(); asked != playing) {
+        playing = asked;
+        at = 0;
     }
+    const AudioCue* cue = cue_now.load();
+    if (!cue || at >= cue->frames.size() || muted) return;
+    const std::size_t n = std::min(std::size_t(2 * frames), cue->frames.size() - at);
+    const int level = master_level;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int mixed = stream[i] + cue->frames[at + i] * level / kFullLevel;
+        stream[i] = std::int16_t(std::clamp(mixed, -32768, 32767));
+    }
+    at += n;
+}
+}  // namespace
+
+void audio_device_fill(std::int16_t* device_stream, int frames) {
+    if (holding) {
+        std::fill(device_stream, device_stream + 2 * frames, std::int16_t(0));
+    } else {
+        // The mixer's own output goes to --audio-out, the levels only to the card.
+        static std::int16_t out[2 * kSoundCardBufferFrames];
+        const MixerLevels levels = audio_mixer_levels(master_level, music_level, effect_level, muted);
+        for (int done = 0; done < frames; done += kSoundCardBufferFrames) {
+            const int n = std::min(kSoundCardBufferFrames, frames - done);
+            mixer_render_with_levels(out, device_stream + 2 * done, n, levels);
+            audio_out_write(out, n);
+        }
+    }
+    add_cue(device_stream, frames);
 }
 
-void audio_device_pause(bool paused) { sound_card_pause(paused); }
+void audio_device_pause(bool paused) { holding = paused; }
+
+void audio_device_cue(const AudioCue& cue) {
+    cue_now = &cue;
+    ++cue_number;
+}

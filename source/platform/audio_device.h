@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // By ASND_Init, once: the window backend plays through the audio device
 // (48 kHz stereo, 512-frame buffers); headless, muted or without a device,
@@ -26,3 +27,13 @@ void audio_device_fill(std::int16_t* device_stream, int frames);
 // While the game is paused the device plays silence and takes nothing from
 // the mixer, so the music stops where it was and goes on from there.
 void audio_device_pause(bool paused);
+
+// A short sound of the shell's (moving and choosing in a menu): 48 kHz
+// stereo frames, kept by the caller for good, heard from the sound card
+// only, over whatever it plays, at the master level (nothing while muted).
+// It never goes through the mixer, so the game's sound and --audio-out stay
+// as they are; without a card it is not heard at all.
+struct AudioCue {
+    std::vector<std::int16_t> frames; // left, right, left, ...
+};
+void audio_device_cue(const AudioCue& cue);

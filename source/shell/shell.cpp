@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "audio_device.h"
 #include "controls.h"
 #include "grrlib.h"
@@ -110,6 +111,29 @@ void take_screenshot() {
         std::fprintf(stderr, "pratfall: no screenshot: %s\n", error.c_str());
         say("Screenshot failed: see the terminal");
     }
+}
+
+// --- the menus' own sounds, made from two of the game's effects
+
+// One of the game's effects (16-bit big-endian mono at 16 kHz) as a cue
+// for the sound card: 48 kHz stereo, at half its loudness.
+AudioCue cue_of(const unsigned char* bytes, std::size_t size) {
+    AudioCue cue;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const auto sample = std::int16_t(bytes[i] << 8 | bytes[i + 1]);
+        cue.frames.insert(cue.frames.end(), 6, std::int16_t(sample / 2));
+    }
+    return cue;
+}
+
+void sound_move() {
+    static const AudioCue cue = cue_of(jumpBlock_raw, jumpBlock_raw_size);
+    audio_device_cue(cue);
+}
+
+void sound_choose() {
+    static const AudioCue cue = cue_of(Pswitch_raw, Pswitch_raw_size);
+    audio_device_cue(cue);
 }
 
 // --- the stack of menus; while it is not empty the game is frozen
@@ -293,6 +317,10 @@ void bind(bool pad_button, const std::string& name) {
 }
 
 void act(MenuAction action) {
+    if (action == MenuAction::choose)
+        sound_choose();
+    else
+        sound_move();
     Level& level = stack.back();
     const Menu menu = menu_of(level.screen);
     const int count = int(menu.items.size());

@@ -67,4 +67,7 @@ void audio_set_muted(bool mute) {
 bool audio_muted() { return muted; }
 
 void audio_device_pause(bool pause) { paused = pause; }
+
+// The page plays nothing while the game is held, so no cue is heard there.
+void audio_device_cue(const AudioCue&) {}
 #endif
