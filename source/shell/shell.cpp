@@ -149,9 +149,16 @@ std::vector<Level> stack;
 bool capturing = false;
 std::string controls_note;
 
+constexpr auto kQuitHold = std::chrono::seconds(1);
+// Since when each pad's quit button is held down (the epoch: it is not).
+// A menu starts the count again: the game sees no scan meanwhile, and a
+// quit button still held as it goes on must be held a second more.
+Clock::time_point quit_since[2]{};
+
 void open(Screen screen, int selected = 0) {
     stack.push_back({screen, selected, 0});
     controls_note.clear();
+    quit_since[0] = quit_since[1] = {};
 }
 void close_all() {
     stack.clear();
@@ -447,9 +454,6 @@ bool holds_game() { return !stack.empty(); }
 
 // --- the quit button, held
 
-constexpr auto kQuitHold = std::chrono::seconds(1);
-// Since when each pad's quit button is held down (the epoch: it is not).
-Clock::time_point quit_since[2]{};
 
 // The quit button reaches the game only once held a second; until then a
 // notice fills as it is held, and a shorter press does nothing.
