@@ -26,7 +26,7 @@ void draw_stage_overlays();
 // False for a block that shows nothing in the current section's colours.
 bool block_shows_picture(int slot);
 
-// The other screens: update and drawing (screens.cpp).
+// The other screens: update and drawing (title.cpp, intro.cpp, ending.cpp).
 void title_update();
 void intro_update();
 void ending_update();

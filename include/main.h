@@ -155,11 +155,18 @@ void world_restore(const WorldSnapshot& from);
 
 // Entry points of the game itself.
 void game_boot(bool show_logo); // start-up in order, then the logo
-// game_boot, then the update loop; never returns. after_update, if given,
-// runs after each update (the driver's dumps and its --updates limit).
-[[noreturn]] void game_main(bool show_logo, void (*after_update)());
+// game_boot, then the update loop, until an update asks to quit: then the
+// sprite tables are let go and it returns, for the program to end.
+// after_update, if given, runs after each other update (the driver's dumps
+// and its --updates limit).
+void game_main(bool show_logo, void (*after_update)());
 void splash();    // the start-up logo screen
 void Mainprogram(); // one update, drawn and presented twice
+// The quit button in play asks to quit (player.cpp): the update that asked
+// ends after the stage's passes, with nothing more drawn or presented.
+// Whoever runs the updates acts on it; each update asks afresh.
+void request_quit();
+bool quit_requested();
 void rpaint();    // draws the current screen into the frame being built
 
 // The game's drawing and sound helpers (play-area coordinates, current colour).
@@ -174,6 +181,5 @@ void fillarc(int a, int b, int c, int d);
 void str(const char* x, int a, int b);
 void setfont(int x, int y);
 void ot(int x);
-int rand(int _Rand);
-void end();
+int rand_upto(int most); // 0 ... most inclusive, from the game library's generator
 void bgmchange(int x);

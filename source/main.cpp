@@ -15,7 +15,11 @@
 namespace {
 constexpr int kLogoFrames = 180;
 constexpr u32 kOpaqueWhite = 0xFFFFFFFF;
+bool quitting = false;
 }  // namespace
+
+void request_quit() { quitting = true; }
+bool quit_requested() { return quitting; }
 
 void stage_update() {
     if (zxon == 0) stage_start();
@@ -42,6 +46,7 @@ void splash() {
 }
 
 void Mainprogram() {
+    quitting = false;
     if (ending == 1) main_ = 2;
     PAD_ScanPads();
     WPAD_ScanPads();
@@ -49,6 +54,7 @@ void Mainprogram() {
     // Four tests in sequence: a screen change made by an earlier block lets
     // a later block run in this very update.
     if (main_ == 1 && tmsgtype == 0) stage_update();
+    if (quitting) return;
     if (main_ == 2) ending_update();
     if (main_ == 10) intro_update();
     if (main_ == 100) title_update();
@@ -87,6 +93,8 @@ void game_main(bool show_logo, void (*after_update)()) {
     game_boot(show_logo);
     for (;;) {
         Mainprogram();
+        if (quitting) break;
         if (after_update) after_update();
     }
+    freeResources();
 }

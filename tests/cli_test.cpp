@@ -358,6 +358,16 @@ TEST(CommandLine, HeadlessRunsAreIdenticalByteForByte) {
     EXPECT_EQ(slurp(scratch_dir() / "g.png"), frame240);
 }
 
+// The update that asks to quit is the last: the run ends with status 0
+// before it is dumped or presented.
+TEST(CommandLine, TheQuitButtonEndsTheRunAtItsUpdate) {
+    write_file("quit.txt", "30 right\n1 right whome\n60 right\n");
+    ASSERT_EQ(pratfall("--headless --stage 1-1-0 --updates 90 --input quit.txt --dump-state q.jsonl").status, 0);
+    const std::string dump = slurp(scratch_dir() / "q.jsonl");
+    EXPECT_EQ(count_lines(dump), 30);
+    EXPECT_NE(dump.find("{\"update\":30,"), std::string::npos);
+}
+
 TEST(CommandLine, RecordingReplaysToTheSameState) {
     write_file("play.txt", "15\n25 right\n5 right w2\n12 a\n30\n");
     ASSERT_EQ(pratfall("--headless --stage 1-1-0 --updates 90 --input play.txt --record rec.txt "

@@ -312,15 +312,13 @@ TEST_F(Hero, DeadlyLaunchEndsInTheDeathOutOfSight) {
     EXPECT_LT(mb, -70000000);
 }
 
-TEST_F(Hero, QuitButtonEndsTheProgramWhenInControl) {
-    // The exit joins the mixer and music threads: run it in a fresh process.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            harness::feed("1 whome\n");
-            harness::updates(1);
-        },
-        ::testing::ExitedWithCode(0), "");
+// The program ends on the request: the command line's test shows it.
+TEST_F(Hero, QuitButtonAsksToQuitWhenInControl) {
+    harness::feed("1 whome\n1\n");
+    harness::updates(1);
+    EXPECT_TRUE(quit_requested());
+    harness::updates(1);
+    EXPECT_FALSE(quit_requested()) << "each update asks afresh";
 }
 
 TEST_F(Hero, QuitButtonIsIgnoredWhileTheControlsAreLocked) {
@@ -328,6 +326,7 @@ TEST_F(Hero, QuitButtonIsIgnoredWhileTheControlsAreLocked) {
     harness::feed("2 z\n");
     harness::updates(2);
     EXPECT_EQ(main_, 1);
+    EXPECT_FALSE(quit_requested());
 }
 
 } // namespace

@@ -392,4 +392,5 @@ int run_pratfall(int argc, const char* const* argv) {
     if (options.has_stage) start_section(options.world, options.stage, options.section);
     splits_begin(!options.has_stage);
     game_main(!options.has_stage, after_update);
+    platform_exit(0); // the player asked to quit
 }

@@ -16,5 +16,4 @@ void setfont(int x, int y) {
     SetFontThickness(y);
 }
 void ot(int x) { PlaySoundMem(x, 0); }
-int rand(int _Rand) { return GetRand(_Rand); }
-void end() { DxLib_End(); }
+int rand_upto(int most) { return GetRand(most); }

@@ -4,7 +4,6 @@
 // The collision passes that follow set the standing flag for the next update.
 #include "DxLib-wii.h"
 #include "game.h"
-#include "loadg.h"
 #include "main.h"
 #include "pads.h"
 #include "player_states.h"
@@ -48,10 +47,7 @@ void read_controls() {
         actaon[4] = 1;
     }
     if (down_held()) actaon[3] = 1;
-    if (quit_held()) {
-        freeResources();
-        end();
-    }
+    if (quit_held()) request_quit();
 }
 
 void give_up() {
