@@ -67,7 +67,8 @@ void Mainprogram() {
 
 void rpaint() {
     color = stage_background_color();
-    fillrect(0, 0, 640, 480);
+    // The play area only: the border is painted black over all at the end.
+    fillrect(0, 0, 480, 420);
     if (main_ == 1 && zxon >= 1) {
         draw_world();
         draw_stage_overlays();

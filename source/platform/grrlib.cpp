@@ -32,8 +32,58 @@ std::vector<std::uint32_t> canvas;
 
 // A new frame starts black all over, past the clip rectangle too. The
 // clearing waits for the first drawing: when that is an opaque fill (the
-// background, mostly), only what it leaves uncovered is cleared.
+// background, mostly), only what it leaves uncovered is cleared. And the
+// frame remembers a box outside of which every pixel is black already
+// (`dirty`): clearing and opaque black fills (the border round the play
+// area) touch only what lies inside it, so a border stays painted once.
 bool clear_pending = false;
+raster::Rect dirty{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
+
+raster::Rect bounding(raster::Rect a, raster::Rect b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Pixels in r (within the clip rectangle) may no longer be black.
+void touched(raster::Rect r) { dirty = bounding(dirty, raster::clipped(r, frame.clip)); }
+
+// r is black now: the box shrinks where r spans it whole across.
+void blackened(raster::Rect r) {
+    const raster::Rect d = dirty;
+    if (d.w <= 0 || d.h <= 0) return;
+    const int dr = d.x + d.w, db = d.y + d.h, rr = r.x + r.w, rb = r.y + r.h;
+    if (r.w <= 0 || r.h <= 0) return;
+    if (r.x <= d.x && rr >= dr) { // across the whole width
+        if (r.y <= d.y && rb >= db) dirty = {};
+        else if (r.y <= d.y && rb > d.y) dirty = {d.x, rb, d.w, db - rb};
+        else if (rb >= db && r.y < db) dirty = {d.x, d.y, d.w, r.y - d.y};
+    } else if (r.y <= d.y && rb >= db) { // down the whole height
+        if (r.x <= d.x && rr > d.x) dirty = {rr, d.y, dr - rr, d.h};
+        else if (rr >= dr && r.x < dr) dirty = {d.x, d.y, r.x - d.x, d.h};
+    }
+}
+
+// Black over the part of r that may not be black yet.
+void paint_black(raster::Surface& s, raster::Rect r) {
+    r = raster::clipped(r, s.clip);
+    raster::fill(s, raster::clipped(r, dirty), kBlack);
+    blackened(r);
+}
+
+// Every pixel a line or fan through the points can reach.
+raster::Rect points_bounds(const float* xy, int points) {
+    if (points <= 0) return {};
+    int x0 = raster::whole_pixels(xy[0]), y0 = raster::whole_pixels(xy[1]), x1 = x0, y1 = y0;
+    for (int i = 1; i < points; ++i) {
+        const int x = raster::whole_pixels(xy[2 * i]), y = raster::whole_pixels(xy[2 * i + 1]);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void clear_frame() { clear_pending = true; }
 void frame_ready(raster::Rect covered = {}) {
     if (!clear_pending) return;
@@ -41,14 +91,14 @@ void frame_ready(raster::Rect covered = {}) {
     raster::Surface whole = frame;
     raster::set_clip(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
     if (covered.w <= 0 || covered.h <= 0) {
-        raster::fill(whole, whole.clip, kBlack);
+        paint_black(whole, whole.clip);
         return;
     }
     const int right = covered.x + covered.w, bottom = covered.y + covered.h;
-    raster::fill(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, covered.y}, kBlack);
-    raster::fill(whole, raster::Rect{0, bottom, GRRLIB_FRAME_W, GRRLIB_FRAME_H - bottom}, kBlack);
-    raster::fill(whole, raster::Rect{0, covered.y, covered.x, covered.h}, kBlack);
-    raster::fill(whole, raster::Rect{right, covered.y, GRRLIB_FRAME_W - right, covered.h}, kBlack);
+    paint_black(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, covered.y});
+    paint_black(whole, raster::Rect{0, bottom, GRRLIB_FRAME_W, GRRLIB_FRAME_H - bottom});
+    paint_black(whole, raster::Rect{0, covered.y, covered.x, covered.h});
+    paint_black(whole, raster::Rect{right, covered.y, GRRLIB_FRAME_W - right, covered.h});
 }
 
 void forget_runs(GRRLIB_texImg* tex) {
@@ -97,11 +147,14 @@ void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y,
     frame_ready();
     const raster::RunTable& runs = runs_of(tex);
     if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
-        raster::blit(frame, runs, src, raster::whole_pixels(x), raster::whole_pixels(y), sx < 0, sy < 0, color);
+        const int left = raster::whole_pixels(x), top = raster::whole_pixels(y);
+        touched(raster::Rect{left, top, src.w, src.h});
+        raster::blit(frame, runs, src, left, top, sx < 0, sy < 0, color);
         return;
     }
     const float w = float(src.w), h = float(src.h);
     const float dw = w * std::fabs(sx), dh = h * std::fabs(sy);
+    touched(frame.clip);
     raster::blit_transformed(frame, runs, src, x + (w - dw) / 2, y + (h - dh) / 2, dw, dh, degrees, sx < 0,
                              sy < 0, color);
 }
@@ -222,6 +275,11 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
         const raster::Rect r{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
                             std::max(raster::whole_pixels(height), 1)};
         frame_ready((color & 0xFF) == 0xFF ? raster::clipped(r, frame.clip) : raster::Rect{});
+        if (color == kBlack) {
+            paint_black(frame, r);
+            return;
+        }
+        touched(r);
         raster::fill(frame, r, color);
         return;
     }
@@ -237,12 +295,14 @@ void GRRLIB_Line(float x1, float y1, float x2, float y2, std::uint32_t color) {
 void GRRLIB_LineStrip(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
     frame_ready();
+    touched(points_bounds(xy, points));
     raster::line_strip(frame, xy, points, color);
 }
 
 void GRRLIB_TriangleFan(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
     frame_ready();
+    touched(points_bounds(xy, points));
     raster::fan(frame, xy, points, color);
 }
 
