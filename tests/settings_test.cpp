@@ -78,6 +78,7 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"\xEF\xBB\xBF[Window]\r\n  FullScreen = On \r\n", [](Settings& s) { s.fullscreen = true; }, ""},
         {"[window]\npause_on_focus_loss = no\nfullscreen = TRUE\n",
          [](Settings& s) { s.pause_on_focus_loss = false, s.fullscreen = true; }, ""},
+        {"[window]\ntimer = on\n", [](Settings& s) { s.timer = true; }, ""},
         {"[window]\nfullscreen = maybe\n", none, "f.ini:2: 'maybe' is neither yes nor no"},
         {"[sound]\nmusic_volume = 40\neffect_volume = 0\n",
          [](Settings& s) { s.music_volume = 40, s.effect_volume = 0; }, ""},
@@ -184,6 +185,7 @@ TEST(SettingsFile, TheWrittenFileReadsBackToTheSameSettings) {
     s.master_volume = 70;
     s.muted = true;
     s.pause_on_focus_loss = false;
+    s.timer = true;
     pads_of(s, kWii, "2") = {"b", "x"};
     pads_of(s, kGc, "z") = {};
     keys_of(s, kWii, "2") = {"X", "Keypad 0"};
@@ -246,6 +248,8 @@ TEST(SettingsUpdate, OnlyTheChangedValuesAreRewritten) {
          "[sound]\nmusic_volume = 80\nmaster_volume = 50\nmute = yes\n# the window\n\n[window]\nscale = 2\n"},
         {"[window]\nscale = 2\n", [](Settings& s) { s.muted = true, keys_of(s, kGc, "a") = {"V"}; },
          "[window]\nscale = 2\n\n[sound]\nmute = yes\n\n[gamecube]\na = V\n"},
+        {"# F3 too\n[window]\n; the timer\ntimer = on\n", [](Settings& s) { s.timer = false; },
+         "# F3 too\n[window]\n; the timer\ntimer = no\n"},
         {"[video]\nscale = 2\n", [](Settings& s) { s.scale = 3; }, "[video]\nscale = 2\n\n[window]\nscale = 3\n"},
         {"[window]\nscale = 2", [](Settings& s) { s.fullscreen = true; }, "[window]\nscale = 2\nfullscreen = yes\n"},
         {"[window]\r\nscale = 2\r\n", [](Settings& s) { s.scale = 3, s.fullscreen = true; },

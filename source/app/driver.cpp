@@ -30,6 +30,7 @@
 #include "platform.h"
 #include "settings.h"
 #include "shell/shell.h"
+#include "speedrun.h"
 #include "splits.h"
 #include "stage_file.h"
 #include "stage_lint.h"
@@ -120,7 +121,7 @@ void write_splits() {
 
 void after_update() {
     const long updates_done = run_count_update();
-    splits_after_update(updates_done);
+    speedrun_after_update(updates_done);
     const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);
@@ -390,7 +391,7 @@ int run_pratfall(int argc, const char* const* argv) {
     if (!options.splits.empty()) platform_on_exit(write_splits);
     if (options.updates == 0) platform_exit(0);
     if (options.has_stage) start_section(options.world, options.stage, options.section);
-    splits_begin(!options.has_stage);
+    speedrun_start(!options.has_stage, platform_backend().window);
     game_main(!options.has_stage, after_update);
     platform_exit(0); // the player asked to quit
 }

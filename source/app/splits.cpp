@@ -17,7 +17,7 @@ std::string stage_name(int w, int s) { return std::to_string(w) + "-" + std::to_
 void start_play(long before) {
     run.started = true;
     run.start = before;
-    world = sta;
+    world = run.world = sta;
     stage = stb;
     if (!from_title)
         run.category = "stage " + stage_name(sta, stb) + (stc != 0 ? "-" + std::to_string(stc) : "");
@@ -27,7 +27,7 @@ void start_play(long before) {
 
 void split(long update) {
     run.splits.push_back({stage_name(world, stage), update - run.start});
-    world = sta;
+    world = run.world = sta;
     stage = stb;
     if (!from_title || main_ == kEnding) run.finished = true;
 }

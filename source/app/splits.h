@@ -26,6 +26,7 @@ struct SplitRun {
     bool started = false;  // the first update of play has come
     long start = 0;        // E above
     bool finished = false; // the category's last split is made
+    int world = 0;         // the world being played now
 };
 
 // Before the first update: whether the run started from power-on (else

@@ -45,6 +45,8 @@ const Scalar kScalars[] = {
      "Start fullscreen (yes or no); F11 or Alt+Enter toggles it while playing."},
     {kWindow, "pause_on_focus_loss", nullptr, &Settings::pause_on_focus_loss, 0, 0,
      "Pause when the window loses the focus (yes or no)."},
+    {kWindow, "timer", nullptr, &Settings::timer, 0, 0,
+     "Show the speedrun timer and splits over the picture (yes or no); F3 toggles it."},
     {kSound, "master_volume", &Settings::master_volume, nullptr, 0, 100,
      "Overall loudness in percent, 0 to 100; - and = step it while playing."},
     {kSound, "music_volume", &Settings::music_volume, nullptr, 0, 100,
@@ -748,4 +750,8 @@ bool platform_save_settings(std::string& error) {
     }
     error = "cannot save the settings: " + error.substr(error.rfind("cannot write ", 0) == 0 ? 13 : 0);
     return false;
+}
+
+bool platform_replace_file(const std::string& path, std::string_view text, std::string& error) {
+    return write_whole_file(path, text, true, error);
 }

@@ -45,6 +45,7 @@ struct Settings {
     int effect_volume = 100;        // percent of the master volume
     bool muted = false;             // M: no sound from the device at all
     bool pause_on_focus_loss = true;
+    bool timer = false;             // F3: the speedrun timer over the picture
     std::vector<ButtonKeys> keys = default_button_keys();
     bool operator==(const Settings&) const = default;
 };

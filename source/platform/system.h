@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The platform's generator: unseeded, the same sequence on every run.
 std::uint32_t platform_rand();
@@ -24,6 +25,11 @@ void platform_on_exit(void (*hook)());
 // file can fill the memory. 0, or the reason: the system's, EISDIR for a
 // folder, EFBIG for a file larger than the limit.
 int platform_read_small_file(const std::string& path, std::size_t limit, std::string& text);
+
+// A file of the player's replaced whole or not at all, at any moment of the
+// run (settings, personal bests): a temporary file beside it, made durable,
+// renamed over it; its folder made. error says "cannot write PATH: reason".
+bool platform_replace_file(const std::string& path, std::string_view text, std::string& error);
 
 // A file the run writes, which appears whole or not at all: the bytes go to
 // a temporary file beside the target, renamed into place when the program

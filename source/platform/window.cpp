@@ -166,6 +166,7 @@ bool platform_key(SDL_Scancode key, WindowSignal& signal) {
     case SDL_SCANCODE_EQUALS: signal = WindowSignal::volume_up; return true;
     case SDL_SCANCODE_M: signal = WindowSignal::mute; return true;
     case SDL_SCANCODE_F12: signal = WindowSignal::screenshot; return true;
+    case SDL_SCANCODE_F3: signal = WindowSignal::timer; return true;
     default: return false;
     }
 }

@@ -36,6 +36,7 @@ enum class WindowSignal {
     volume_up,    // =
     mute,         // M
     screenshot,   // F12
+    timer,        // F3
 };
 // What the window hands up: one of its signals, a key or a game
 // controller's button that went down (by name: the settings' key names,

@@ -25,6 +25,7 @@
 #include "screenshot.h"
 #include "settings.h"
 #include "system.h"
+#include "timer_overlay.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -248,6 +249,7 @@ Menu options_menu() {
         {"Window scale", s.scale <= 0 ? "fit" : std::to_string(s.scale) + "x", change_scale, nullptr, {}},
         {"Fullscreen", on_off(window_fullscreen()), [](int) { toggle_fullscreen(); }, nullptr, {}},
         flag("Pause on focus loss", &Settings::pause_on_focus_loss),
+        flag("Speedrun timer (F3)", &Settings::timer),
         {"Back", "", nullptr, back, {}},
     };
     m.label_width = 20;
@@ -402,6 +404,10 @@ bool on_signal(const WindowInput& input) {
     case WindowSignal::volume_up: step_volume(10); break;
     case WindowSignal::mute: toggle_mute(); break;
     case WindowSignal::screenshot: take_screenshot(); break;
+    case WindowSignal::timer:
+        toggle(&Settings::timer);
+        say(platform_settings().timer ? "Timer on" : "Timer off");
+        break;
     }
     return true;
 }
@@ -498,13 +504,15 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     if (!with_notice) notice.clear();
     bool wii_remote = true;
     const double progress = stack.empty() ? quit_progress(wii_remote) : 0;
-    if (stack.empty() && !with_notice && progress <= 0) return false;
+    const bool timer = stack.empty() && timer_overlay_shown();
+    if (stack.empty() && !with_notice && progress <= 0 && !timer) return false;
     if (!stack.empty()) {
         const Level& level = stack.back();
         menu_draw(menu_of(level.screen), level.selected, level.cell, frame, out);
     } else {
         std::copy(frame, frame + std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H, out);
     }
+    if (timer) timer_overlay_draw(out);
     if (progress > 0)
         draw_quit_hold(out, progress, wii_remote);
     else if (with_notice)
@@ -514,8 +522,10 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
 
 // A frozen game sleeps on the window's events, and wakes to take a notice away.
 int wakes_in_ms() {
-    if (!notice_showing()) return -1;
-    return 1 + int(std::chrono::duration_cast<std::chrono::milliseconds>(notice_until - Clock::now()).count());
+    const int split = timer_overlay_shown() ? timer_overlay_wakes_in_ms() : -1;
+    if (!notice_showing()) return split;
+    const int ms = 1 + int(std::chrono::duration_cast<std::chrono::milliseconds>(notice_until - Clock::now()).count());
+    return split < 0 ? ms : std::min(ms, split);
 }
 
 void replay_over() { say("Replay over - your turn", kReplayOverTime); }
