@@ -308,6 +308,30 @@ void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to
     }
 }
 
+// A row of a sprite that lies whole inside the clip rectangle: every run
+// goes in as it is, with no cut at either end.
+template <bool kFlip>
+void blit_row_whole(std::uint32_t* out, const RunTable& tex, int row, int origin) {
+    const std::uint32_t* texels = tex.pixels + std::size_t(row) * tex.width;
+    const Run* run = tex.runs + tex.row_first[row];
+    const Run* end = tex.runs + tex.row_first[row + 1];
+    for (; run != end; ++run) {
+        const int a = run->start, n = run->length;
+        const std::uint32_t* t = texels + a;
+        if (kFlip) {
+            std::uint32_t* d = out + (origin - a);
+            if (!run->partial) std::reverse_copy(t, t + n, d - (n - 1));
+            else
+                for (int k = 0; k < n; ++k) d[-k] = over(t[k], d[-k]);
+        } else {
+            std::uint32_t* d = out + (origin + a);
+            if (!run->partial) copy(d, t, n);
+            else
+                for (int k = 0; k < n; ++k) d[k] = over(t[k], d[k]);
+        }
+    }
+}
+
 }  // namespace
 
 int whole_pixels(float v) {
@@ -424,6 +448,18 @@ void blit(Surface& s, const RunTable& tex, Rect src, int x, int y, bool flip_x, 
     // Texel columns [from, to) land in the clipped rows.
     const int from = flip_x ? src.x + (x + src.w) - (dst.x + dst.w) : src.x + dst.x - x;
     const int to = from + dst.w;
+    // Unmodulated, all the texture's columns and none cut off: the runs
+    // need no cutting, which is most of what the game draws.
+    if (color == kWhite && dst.w == src.w && src.x == 0 && src.w == tex.width) {
+        for (int row = dst.y; row < dst.y + dst.h; ++row) {
+            const int j = row - y;
+            const int texel_row = src.y + (flip_y ? src.h - 1 - j : j);
+            std::uint32_t* out = s.pixels + std::size_t(row) * s.width;
+            if (flip_x) blit_row_whole<true>(out, tex, texel_row, x + src.w - 1);
+            else blit_row_whole<false>(out, tex, texel_row, x);
+        }
+        return;
+    }
     for (int row = dst.y; row < dst.y + dst.h; ++row) {
         const int j = row - y;
         const int texel_row = src.y + (flip_y ? src.h - 1 - j : j);
