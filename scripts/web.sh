@@ -47,7 +47,7 @@ scripts/setup.sh --only emscripten cmake python3 dpkg-dev g++
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # --- the libraries, from the distribution's own source packages
-CC=emcc AR=emar CFLAGS=-O2 JOBS="$jobs" scripts/libraries.sh "$out/deps"
+CC=emcc AR=emar CFLAGS="-O2 -msimd128" JOBS="$jobs" scripts/libraries.sh "$out/deps"
 prefix="$out/deps/prefix"
 
 # --- the game; the asset embedder runs on this machine

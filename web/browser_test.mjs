@@ -380,6 +380,40 @@ test("a phone: the canvas fits both ways at whole device pixels; a tap on jump s
   assert.ok(walked && jumped, `in play the hero walked: ${walked}, jumped: ${jumped}`);
 });
 
+test("settings changed in the page are there after a reload", async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.keyboard.press("Minus");
+  await page.keyboard.press("KeyM");
+  await page.waitForFunction(() => document.getElementById("mute").textContent === "Unmute");
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  assert.equal(await page.textContent("#mute"), "Unmute", "muted before the reload, not after");
+  const kept = await page.evaluate(() => localStorage.getItem("pratfall.ini"));
+  assert.match(kept, /^\s*master_volume\s*=\s*90\s*$/m);
+  assert.match(kept, /^\s*mute\s*=\s*yes\s*$/m);
+  await context.close();
+});
+
+test("the pause menu's Restart starts the game again without a reload", async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&mute=1`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.evaluate(() => { window.notReloaded = true; });
+  await page.keyboard.press("Escape");
+  for (let i = 0; i < 4; i++) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Enter");     // Restart: the question, No chosen
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.press("Enter");     // Yes
+  await page.waitForFunction(() => document.body.dataset.restarts === "1");
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => [window.notReloaded, document.body.dataset.exitStatus, document.title].join()),
+    "true,,Pratfall", "the page reloaded or the game ended");
+  await page.close();
+});
+
 // The page hidden as a browser hides a tab that is not shown.
 function hideTab() {
   Object.defineProperty(document, "hidden", { configurable: true, get: () => true });

@@ -14,11 +14,12 @@ const AUDIO_RATE = 48000;
 // The keys that belong to the platform, by the signal numbers the game knows.
 // F12 is the page's own: a screenshot is the canvas saved as a download,
 // where the desktop writes a file the browser's player could never reach.
-// Escape pauses and resumes as P does: a page has no program to end, and a
-// player reaching for Escape to leave a pause must find the game still there.
+// Each goes with the key's name, for the menus' words.
 const SIGNAL_PAUSE = 0, SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
-const SIGNAL_KEYS = { KeyP: SIGNAL_PAUSE, Pause: SIGNAL_PAUSE, Escape: SIGNAL_PAUSE, Minus: 3, Equal: 4,
-                      KeyM: SIGNAL_MUTE };
+const SIGNAL_KEYS = { KeyP: [SIGNAL_PAUSE, "P"], Pause: [SIGNAL_PAUSE, "Pause"], Escape: [1, "Escape"],
+                      Minus: [3, "-"], Equal: [4, "="], KeyM: [SIGNAL_MUTE, "M"] };
+// The inputs the page hands the game's window, by kind.
+const INPUT_SIGNAL = 0, INPUT_KEY = 1, INPUT_PAD_BUTTON = 2, INPUT_POINTER = 3;
 // Keys whose own action in the browser (scrolling, going back) would fight
 // the game's; every other key keeps its browser action as well.
 const BROWSER_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space", "Enter",
@@ -26,6 +27,13 @@ const BROWSER_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown",
 // The touch controls press a gamepad's buttons, numbered in the standard
 // layout, so they follow the settings' controller buttons.
 const PAD_SOUTH = 0;
+// The standard layout's buttons by the names of SDL's mappings, which the
+// settings and the menus use.
+const PAD_NAMES = ["a", "b", "x", "y", "leftshoulder", "rightshoulder", "", "", "back", "start",
+                   "leftstick", "rightstick", "dpup", "dpdown", "dpleft", "dpright", "guide"];
+const PAD_UP = 12, PAD_DOWN = 13, PAD_LEFT = 14, PAD_RIGHT = 15;
+// Half-way out, so a stick resting a little off centre does nothing.
+const STICK_THRESHOLD = 0.5;
 
 // The settings file kept in the browser: its text, as the desktop writes it,
 // so the names and ranges are the game's own. The game reads and writes it
@@ -98,10 +106,8 @@ function makePage(options) {
   const canvas = document.getElementById("canvas");
   const screen = document.getElementById("screen");
   const ctx = canvas.getContext("2d", { alpha: false });
-  const image = ctx.createImageData(FRAME_W, FRAME_H);
-  const image32 = new Uint32Array(image.data.buffer);
   const held = new Set(), latched = new Set();
-  const signals = [];
+  const inputs = [];
   let eventWaiters = [];
   let lastTurn = performance.now();
   // The 60 Hz present clock on the display's frames: the time of the next
@@ -110,7 +116,11 @@ function makePage(options) {
   let wantedScale = 0;
   // The touch controls' buttons held (by pointer) and pressed since the last scan.
   const touchHeld = new Map(); // button number -> set of pointer ids
-  let touchLatched = 0;
+  let touchLatched = 0, touchTapped = 0; // for the game's scans, for the menus
+  // The gamepad's buttons (and the stick as the D-pad) at the last look, to
+  // hand the menus each press once.
+  let padBefore = 0;
+  let restarting = false;
 
   let audio = null, sound = null;
 
@@ -130,15 +140,24 @@ function makePage(options) {
   // the CSS size is then fractional where the pixel ratio is. A viewport
   // too small even for one device pixel a game pixel gets the canvas shrunk
   // to fit: never cut off.
-  function fit() {
+  // The room for the canvas in device pixels: the layout viewport (a
+  // phone's zoom must not change the game's size).
+  function room() {
     const full = document.fullscreenElement === screen;
     const ratio = window.devicePixelRatio || 1;
     const margin = full ? 0 : 24;
-    // The layout viewport: a phone's zoom must not change the game's size.
     const view = document.documentElement;
     const w = Math.max(1, Math.min(window.innerWidth, view.clientWidth || Infinity) - margin) * ratio;
     const h = Math.max(1, Math.min(window.innerHeight, view.clientHeight || Infinity) - margin) * ratio;
-    const most = Math.floor(Math.min(w / FRAME_W, h / FRAME_H));
+    return { full, ratio, w, h };
+  }
+  function largestScale() {
+    const { w, h } = room();
+    return Math.floor(Math.min(w / FRAME_W, h / FRAME_H));
+  }
+  function fit() {
+    const { full, ratio, w, h } = room();
+    const most = largestScale();
     const scale = full || !wantedScale ? most : Math.min(wantedScale, most);
     const factor = scale >= 1 ? scale : Math.min(w / FRAME_W, h / FRAME_H);
     canvas.style.width = (FRAME_W * factor) / ratio + "px";
@@ -168,9 +187,35 @@ function makePage(options) {
     }).catch(() => { sound = null; });
   }
 
-  function signal(s) {
-    signals.push(s);
+  function signal(s, name = "") {
+    inputs.push({ kind: INPUT_SIGNAL, signal: s, name });
     wakeEventWaiters();
+  }
+
+  // The picture's own place under a pointer.
+  function pictureAt(e) {
+    const r = canvas.getBoundingClientRect();
+    return { x: Math.floor(((e.clientX - r.left) * FRAME_W) / r.width),
+             y: Math.floor(((e.clientY - r.top) * FRAME_H) / r.height) };
+  }
+
+  // The pressed buttons of the first gamepad and the touch controls, as bits.
+  function padBits() {
+    let bits = touchTapped;
+    touchTapped = 0;
+    for (const b of touchHeld.keys()) bits |= 1 << b;
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      pad.buttons.forEach((b, i) => { if (i < 32 && b.pressed) bits |= 1 << i; });
+      const x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+      if (x <= -STICK_THRESHOLD) bits |= 1 << PAD_LEFT;
+      if (x >= STICK_THRESHOLD) bits |= 1 << PAD_RIGHT;
+      if (y <= -STICK_THRESHOLD) bits |= 1 << PAD_UP;
+      if (y >= STICK_THRESHOLD) bits |= 1 << PAD_DOWN;
+      break;
+    }
+    return bits >>> 0;
   }
 
   function saveScreenshot() {
@@ -197,11 +242,13 @@ function makePage(options) {
       if (!e.repeat) saveScreenshot();
       e.preventDefault();
     } else if (e.code in SIGNAL_KEYS) {
-      if (!e.repeat) signals.push(SIGNAL_KEYS[e.code]);
+      const [s, name] = SIGNAL_KEYS[e.code];
+      if (!e.repeat) inputs.push({ kind: INPUT_SIGNAL, signal: s, name });
       e.preventDefault();
     } else {
       if (!held.has(e.code)) latched.add(e.code);
       held.add(e.code);
+      inputs.push({ kind: INPUT_KEY, name: e.code, repeat: e.repeat });
       if (BROWSER_KEYS.has(e.code)) e.preventDefault();
     }
     wakeEventWaiters();
@@ -226,13 +273,18 @@ function makePage(options) {
   document.addEventListener("fullscreenchange", fit);
   // A tap or click on the picture starts the sound and counts as the jump
   // button (which starts the game on the title).
+  // In a menu it points and chooses, as the mouse does.
   canvas.addEventListener("pointerdown", (e) => {
     startAudio();
     canvas.focus();
-    if (e.pointerType !== "mouse") {
-      touchLatched |= 1 << PAD_SOUTH;
-      wakeEventWaiters();
-    }
+    if (e.pointerType !== "mouse") touchLatched |= 1 << PAD_SOUTH;
+    inputs.push({ kind: INPUT_POINTER, name: "click", ...pictureAt(e) });
+    wakeEventWaiters();
+  });
+  canvas.addEventListener("pointermove", (e) => {
+    if (e.pointerType !== "mouse") return;
+    inputs.push({ kind: INPUT_POINTER, name: "move", ...pictureAt(e) });
+    wakeEventWaiters();
   });
   document.getElementById("fullscreen").addEventListener("click", () => {
     startAudio();
@@ -263,6 +315,7 @@ function makePage(options) {
       if (!touchHeld.has(pad)) touchHeld.set(pad, new Set());
       touchHeld.get(pad).add(e.pointerId);
       touchLatched |= 1 << pad;
+      touchTapped |= 1 << pad;
       wakeEventWaiters();
     };
     const up = (e) => {
@@ -283,7 +336,7 @@ function makePage(options) {
     button.addEventListener("click", (e) => {
       if (e.detail !== 0) return;
       if (pad === null) signal(Number(button.dataset.signal));
-      else { touchLatched |= 1 << pad; wakeEventWaiters(); }
+      else { touchLatched |= 1 << pad; touchTapped |= 1 << pad; wakeEventWaiters(); }
     });
   }
 
@@ -326,19 +379,27 @@ function makePage(options) {
       wantedScale = Math.max(0, scale);
       fit();
     },
-    show(pixels) {
+    largestScale() { return Math.max(1, largestScale()); },
+    // The game ends to be started again (the menus' Restart).
+    restartWanted() { restarting = true; },
+    takeRestart() {
+      const wanted = restarting;
+      restarting = false;
+      inputs.length = 0;
+      letGo();
+      return wanted;
+    },
+    // The rows [first, last) of a frame in the canvas's own bytes (R, G, B, A).
+    show(rgba, first, last) {
       if (!document.body.dataset.firstFrameMs)
         document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
-      for (let i = 0; i < image32.length; i++) {
-        const v = pixels[i];
-        image32[i] = (v >>> 24) | ((v >>> 8) & 0xff00) | ((v << 8) & 0xff0000) | 0xff000000;
-      }
-      ctx.putImageData(image, 0, 0);
+      ctx.putImageData(new ImageData(rgba, FRAME_W, FRAME_H), 0, 0, 0, first, FRAME_W, last - first);
     },
     sleep(ms) {
       return new Promise((resolve) => turn(ms, resolve));
     },
     starving() { return performance.now() - lastTurn > STARVED_MS; },
+    skipsWait() { return options.unpaced && performance.now() - lastTurn < PRESENT_MS; },
     // The next key, click or focus change, or ms milliseconds (-1: no limit).
     waitForEvent(ms) {
       return new Promise((resolve) => {
@@ -347,7 +408,20 @@ function makePage(options) {
         if (ms >= 0) setTimeout(wakeEventWaiters, ms);
       });
     },
-    nextSignal() { return signals.length ? signals.shift() : -1; },
+    // The next input for the window; the gamepad's new presses first.
+    nextInput() {
+      const bits = padBits();
+      const pressed = bits & ~padBefore;
+      padBefore = bits;
+      for (let i = 0; i < PAD_NAMES.length; i++)
+        if (pressed & (1 << i) && PAD_NAMES[i]) inputs.push({ kind: INPUT_PAD_BUTTON, name: PAD_NAMES[i] });
+      return inputs.length ? inputs.shift() : null;
+    },
+    // Taken by the menus: a key, or a tap on the picture, is not the game's.
+    inputTaken(kind, name) {
+      if (kind === INPUT_KEY) latched.delete(name);
+      if (kind === INPUT_POINTER) touchLatched &= ~(1 << PAD_SOUTH);
+    },
     keyCounts(code) { return held.has(code) || latched.has(code); },
     keysScanned() {
       latched.clear();
@@ -460,8 +534,14 @@ function startPratfall(createPratfall) {
       // not written yet
     }
   };
+  let restart = null;
   const ended = (code) => {
     keepSettings();
+    if (page.takeRestart()) {
+      // Out of this exit's stack first: the old instance is still unwinding.
+      setTimeout(restart, 0);
+      return;
+    }
     document.body.dataset.exitStatus = String(code);
     document.body.dataset.ranMs = String(performance.now() - mainStarted);
     status.textContent = `The game ended (status ${code}). Reload the page to play again.`;
@@ -491,38 +571,52 @@ function startPratfall(createPratfall) {
         return r.arrayBuffer();
       }, () => { throw new Error(`cannot fetch the input script ${options.input}: the server is not answering`); })
     : Promise.resolve(null);
-  let wasmFailed = null;
-  const wasmFailure = new Promise((_, reject) => { wasmFailed = reject; });
-  const game = createPratfall({
-    page, print: say, printErr: say, onExit: ended,
-    instantiateWasm(imports, receive) {
-      fetchGame("pratfall.wasm", progress)
-        .then((response) => WebAssembly.instantiateStreaming(response, imports))
-        .then((result) => receive(result.instance, result.module), wasmFailed);
-      return {};
-    },
-    // The settings the player kept, where the game reads them.
-    preRun: [(m) => {
-      m.ENV.XDG_CONFIG_HOME = CONFIG_HOME;
-      const text = storedSettings();
-      if (text === null) return;
-      m.FS.mkdirTree(CONFIG_HOME + "/pratfall");
-      m.FS.writeFile(SETTINGS_FILE, text);
-      settingsSeen = text;
-    }],
-  });
-  Promise.all([input, Promise.race([game, wasmFailure])])
-    .then(([script, m]) => {
+  // The wasm compiled once; a restart makes a new instance of it.
+  let compiled = null;
+  let script = null;
+  const launch = () => {
+    let wasmFailed = null;
+    const wasmFailure = new Promise((_, reject) => { wasmFailed = reject; });
+    const game = createPratfall({
+      page, print: say, printErr: say, onExit: ended,
+      instantiateWasm(imports, receive) {
+        const made = compiled
+          ? WebAssembly.instantiate(compiled, imports).then((instance) => ({ instance, module: compiled }))
+          : fetchGame("pratfall.wasm", progress).then((response) => WebAssembly.instantiateStreaming(response, imports));
+        made.then((result) => { compiled = result.module; receive(result.instance, result.module); }, wasmFailed);
+        return {};
+      },
+      // The settings the player kept, where the game reads them.
+      preRun: [(m) => {
+        m.ENV.XDG_CONFIG_HOME = CONFIG_HOME;
+        const text = storedSettings();
+        if (text === null) return;
+        m.FS.mkdirTree(CONFIG_HOME + "/pratfall");
+        m.FS.writeFile(SETTINGS_FILE, text);
+        settingsSeen = text;
+      }],
+    });
+    return Promise.race([game, wasmFailure]).then((m) => {
       module = m;
       if (script) m.FS.writeFile("/" + options.input, new Uint8Array(script));
-      document.body.dataset.startMs = String(Math.round(performance.now() - started));
       status.textContent = "";
       loading.hidden = true;
       mainStarted = performance.now();
+      if (!document.body.dataset.startMs) document.body.dataset.startMs = String(Math.round(mainStarted - started));
+      m.callMain(options.args);
+    });
+  };
+  restart = () => {
+    document.body.dataset.restarts = String(Number(document.body.dataset.restarts || 0) + 1);
+    launch().catch((e) => failed(String(e.message || e), "not started again"));
+  };
+  input
+    .then((bytes) => {
+      script = bytes;
       setInterval(keepSettings, 500);
       window.addEventListener("pagehide", keepSettings);
       document.addEventListener("visibilitychange", keepSettings);
-      m.callMain(options.args);
+      return launch();
     })
     .catch((e) => failed(String(e.message || e), "not started"));
 }

@@ -7,6 +7,7 @@
 #include "pad_devices.h"
 #include "settings.h"
 #include "sound_card.h"
+#include "system.h"
 #include "window.h"
 
 bool window_open(int, bool, std::string& error) {
@@ -35,3 +36,7 @@ std::string platform_key_name(std::string_view name) { return std::string(name);
 
 bool sound_card_open() { return false; }
 void sound_card_pause(bool) {}
+
+// A desktop program quits; it never starts itself again.
+bool window_can_restart() { return false; }
+void window_restart() { platform_exit(0); }

@@ -139,13 +139,24 @@ ShownPicture::ShownPicture(int width, int height)
     changed_.reserve(std::size_t(height));
 }
 
+namespace {
+// Whole rows compared word by word with no early exit, a loop compilers
+// turn into vector code everywhere (a C library's memcmp may go byte by byte,
+// as WebAssembly's does).
+bool same_row(const std::uint32_t* a, const std::uint32_t* b, int width) {
+    std::uint32_t differs = 0;
+    for (int x = 0; x < width; ++x) differs |= a[x] ^ b[x];
+    return differs == 0;
+}
+}  // namespace
+
 const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* picture) {
     changed_.clear();
     const std::size_t row_bytes = std::size_t(width_) * 4;
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* in = picture + std::size_t(y) * width_;
         std::uint32_t* kept = copy_.data() + std::size_t(y) * width_;
-        if (known_ && std::memcmp(in, kept, row_bytes) == 0) continue;
+        if (known_ && same_row(in, kept, width_)) continue;
         std::memcpy(kept, in, row_bytes);
         if (!changed_.empty() && changed_.back().last == y)
             ++changed_.back().last;

@@ -350,3 +350,7 @@ std::string window_controller_name() {
         }
     return "";
 }
+
+// A desktop program quits; it never starts itself again.
+bool window_can_restart() { return false; }
+void window_restart() { platform_exit(0); }

@@ -70,3 +70,8 @@ void window_set_fullscreen(bool on);
 bool window_fullscreen();
 // The first game controller's name, "" when none is connected.
 std::string window_controller_name();
+
+// Whether the window starts the game again itself once the program ends (a
+// browser's page, which has no program to quit), and the end that asks it.
+bool window_can_restart();
+[[noreturn]] void window_restart();

@@ -180,7 +180,7 @@ Menu pause_menu() {
         {"Options", "", nullptr, [] { open(Screen::options); }, {}},
         {"Controls", "", nullptr, [] { open(Screen::controls); }, {}},
         {"Screenshot", "", nullptr, take_screenshot, {}},
-        {"Quit", "", nullptr, [] { open(Screen::quit, 1); }, {}},
+        {window_can_restart() ? "Restart" : "Quit", "", nullptr, [] { open(Screen::quit, 1); }, {}},
     };
     m.help = kMenuHelp;
     return m;
@@ -188,9 +188,12 @@ Menu pause_menu() {
 
 Menu quit_menu() {
     Menu m;
-    m.title = "Quit the game?";
+    // A browser's page has no program to quit: it starts the game again.
+    const bool restarts = window_can_restart();
+    m.title = restarts ? "Restart the game?" : "Quit the game?";
     m.head = {"Your run is not saved."};
-    m.items = {{"Yes", "", nullptr, [] { platform_exit(0); }, {}}, {"No", "", nullptr, back, {}}};
+    m.items = {{"Yes", "", nullptr, [] { window_can_restart() ? window_restart() : platform_exit(0); }, {}},
+               {"No", "", nullptr, back, {}}};
     m.help = kMenuHelp;
     return m;
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "page.h"
 #include "pads.h"
 
 namespace {
@@ -100,6 +101,12 @@ EM_JS(int, page_gamepad, (unsigned* buttons, double* x, double* y), {
     HEAPF64[y >> 3] = pad.y;
     return 1;
 });
+
+std::string page_key_name(std::string_view code) {
+    for (const KeyName& k : kKeyNames)
+        if (k.code == code) return k.name;
+    return "";
+}
 
 std::string platform_key_name(std::string_view name) {
     const KeyName* k = key_named(name);

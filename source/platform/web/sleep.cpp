@@ -17,7 +17,7 @@
 // take its turn. An event wait ends at the page's next event or after ms
 // (-1: no limit). The runtime is kept alive meanwhile: main() has returned
 // to the browser then, and must not be taken for the program's end.
-EM_ASYNC_JS(void, page_wait, (int for_event, double ms), {
+EM_ASYNC_JS(void, page_wait_async, (int for_event, double ms), {
     runtimeKeepalivePush();
     try {
         await (for_event ? Module.page.waitForEvent(ms) : Module.page.sleep(ms));
@@ -25,6 +25,18 @@ EM_ASYNC_JS(void, page_wait, (int for_event, double ms), {
         runtimeKeepalivePop();
     }
 });
+
+// Unpaced (a page asked to run as fast as it can), a sleep hands the page
+// to the browser only once a display frame has passed since its last turn:
+// often enough for its keys and its picture, seldom enough not to cost.
+EM_JS(int, page_skips_wait, (), {
+    return Module.page.skipsWait() ? 1 : 0;
+});
+
+void page_wait(int for_event, double ms) {
+    page_draw_shown();
+    page_wait_async(for_event, ms);
+}
 
 extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
     if (!req || req->tv_nsec < 0 || req->tv_nsec >= 1000000000L || req->tv_sec < 0) {
@@ -34,7 +46,7 @@ extern "C" int nanosleep(const struct timespec* req, struct timespec* rem) {
     // Read before rem is cleared: callers may pass the same timespec twice.
     const double ms = double(req->tv_sec) * 1e3 + double(req->tv_nsec) / 1e6;
     if (rem) *rem = timespec{};
-    page_wait(0, ms);
+    if (!page_skips_wait()) page_wait(0, ms);
     return 0;
 }
 #endif

@@ -1,17 +1,29 @@
-// The browser's window: the page's canvas. Frames go to it as they are; the
-// page scales it by whole factors with crisp pixels. The keys that belong to
+// The browser's window: the page's canvas. Frames go to it in the canvas's
+// byte order, once a browser turn; the page scales it by whole factors of
+// device pixels with crisp pixels. The keys that belong to
 // the platform, and the page losing focus, come back as signals.
 #ifdef __EMSCRIPTEN__
 #include "window.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "grrlib.h"
 #include "pad_devices.h"
 #include "page.h"
+#include "system.h"
 
 namespace {
 bool canvas_open = false;
+constexpr int kFramePixels = GRRLIB_FRAME_W * GRRLIB_FRAME_H;
+// The frame shown and not yet drawn (the platform keeps it as it is until
+// the next), the rows that changed in the frames shown since the last
+// drawing ([first, last)), and the canvas's copy: bytes R, G, B, A.
+const std::uint32_t* shown = nullptr;
+int first_changed = GRRLIB_FRAME_H, last_changed = 0;
+std::vector<std::uint32_t> canvas_pixels(kFramePixels);
 
 // The page's signals, numbered as it sends them.
 constexpr WindowSignal kSignals[] = {
@@ -24,16 +36,43 @@ constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 EM_JS(int, page_open_canvas, (int scale, int fullscreen), {
     return Module.page.open(scale, !!fullscreen) ? 1 : 0;
 });
-EM_JS(void, page_show_frame, (const void* pixels, int count), {
-    Module.page.show(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + count));
+// The rows [first, last) of the canvas's copy.
+EM_JS(void, page_show_frame, (const void* rgba, int count, int first, int last), {
+    Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * count), first, last);
 });
 // True when the game has not let the browser take a turn for a while (a
 // machine too slow for the present clock never sleeps).
 EM_JS(int, page_starving, (), {
     return Module.page.starving() ? 1 : 0;
 });
-EM_JS(int, page_next_signal, (), {
-    return Module.page.nextSignal();
+// The page's next input: its kind (0 a signal, 1 a key by its place's code,
+// 2 a gamepad's button by SDL's name, 3 the mouse or a finger on the
+// picture), the signal's number, whether a key repeats, the picture's place,
+// and a name; 0 when none is waiting. The gamepads' buttons that went down
+// since the last look are queued first.
+EM_JS(int, page_next_input, (int* kind, int* signal, int* repeat, int* x, int* y, char* name, int size), {
+    const input = Module.page.nextInput();
+    if (!input) return 0;
+    HEAP32[kind >> 2] = input.kind;
+    HEAP32[signal >> 2] = input.signal || 0;
+    HEAP32[repeat >> 2] = input.repeat ? 1 : 0;
+    HEAP32[x >> 2] = input.x === undefined ? -1 : input.x;
+    HEAP32[y >> 2] = input.y === undefined ? -1 : input.y;
+    stringToUTF8(input.name || "", name, size);
+    return 1;
+});
+// A key or a tap the shell took: the game never sees it.
+EM_JS(void, page_input_taken, (int kind, const char* name), {
+    Module.page.inputTaken(kind, UTF8ToString(name));
+});
+EM_JS(void, page_set_scale, (int scale), {
+    Module.page.setScale(scale);
+});
+EM_JS(int, page_largest_scale, (), {
+    return Module.page.largestScale();
+});
+EM_JS(void, page_restart, (), {
+    Module.page.restartWanted();
 });
 
 bool window_open(int scale, bool fullscreen, std::string& error) {
@@ -48,25 +87,79 @@ bool window_open(int scale, bool fullscreen, std::string& error) {
 
 bool window_is_open() { return canvas_open; }
 
-void window_close() { canvas_open = false; }
+// The game's 0xRRGGBBAA pixels of the rows that changed as the canvas's
+// bytes, opaque (a loop the compiler turns into vector shuffles), drawn.
+void page_draw_shown() {
+    if (!shown) return;
+    if (first_changed < last_changed) {
+        for (int i = first_changed * GRRLIB_FRAME_W; i < last_changed * GRRLIB_FRAME_W; ++i)
+            canvas_pixels[i] = __builtin_bswap32(shown[i]) | 0xff000000u;
+        page_show_frame(canvas_pixels.data(), kFramePixels, first_changed, last_changed);
+    }
+    shown = nullptr;
+    first_changed = GRRLIB_FRAME_H;
+    last_changed = 0;
+}
+
+// The last frame stays on the canvas when the game ends.
+void window_close() {
+    page_draw_shown();
+    canvas_open = false;
+}
 
 void window_show(const std::uint32_t* pixels) {
     if (!canvas_open) return;
-    page_show_frame(pixels, GRRLIB_FRAME_W * GRRLIB_FRAME_H);
+    shown = pixels;
+    const std::vector<ShownPicture::Rows>* changed = platform_rows_changed();
+    if (!changed) {
+        first_changed = 0;
+        last_changed = GRRLIB_FRAME_H;
+    }
+    for (const ShownPicture::Rows& rows : changed ? *changed : std::vector<ShownPicture::Rows>{}) {
+        first_changed = std::min(first_changed, rows.first);
+        last_changed = std::max(last_changed, rows.last);
+    }
     if (page_starving()) page_wait(0, 0);
 }
 
 void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!canvas_open) return;
     if (wait_ms != 0) page_wait(1, wait_ms);
-    for (int s; (s = page_next_signal()) >= 0;)
-        if (s < kSignalCount && handler) handler(WindowInput{WindowInputKind::signal, kSignals[s], "", false});
+    int kind = 0, signal = 0, repeat = 0, x = -1, y = -1;
+    char name[64];
+    while (page_next_input(&kind, &signal, &repeat, &x, &y, name, sizeof name)) {
+        WindowInput input;
+        input.repeat = repeat != 0;
+        input.x = x;
+        input.y = y;
+        if (kind == 0) {
+            if (signal < 0 || signal >= kSignalCount) continue;
+            input.signal = kSignals[signal];
+            input.name = name;
+        } else if (kind == 1) {
+            input.kind = WindowInputKind::key;
+            input.name = page_key_name(name);
+            if (input.name.empty()) continue;
+        } else {
+            input.kind = kind == 2 ? WindowInputKind::pad_button : WindowInputKind::pointer;
+            input.name = name;
+        }
+        if (handler && handler(input) && kind != 0) page_input_taken(kind, name);
+    }
 }
 
-// The page sizes and fills its canvas itself (its own buttons).
-void window_set_scale(int) {}
-int window_largest_scale() { return 1; }
+// The page sizes its canvas itself, by whole factors of device pixels, and
+// goes fullscreen only by its own button (a browser allows it only then).
+void window_set_scale(int scale) { page_set_scale(scale); }
+int window_largest_scale() { return page_largest_scale(); }
 void window_set_fullscreen(bool) {}
 bool window_fullscreen() { return false; }
 std::string window_controller_name() { return ""; }
+
+// The page starts the game anew when the program has ended.
+bool window_can_restart() { return true; }
+void window_restart() {
+    page_restart();
+    platform_exit(0);
+}
 #endif

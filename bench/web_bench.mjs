@@ -1,0 +1,90 @@
+// The browser build's speed in this machine's Chromium: updates a second
+// unpaced (a recorded stage run replayed as fast as the page goes), the CPU
+// that paced play takes (the page's own process, as a share of one core),
+// and how soon the game starts. Figures only; the browser test checks the
+// page is right.
+//
+//   node bench/web_bench.mjs [SITE-DIR]     (default build-web, from scripts/web.sh)
+// Needs playwright-core where web/test.sh installs it (SITE-DIR/node).
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+import { createRequire } from "node:module";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, "..");
+const site = path.resolve(process.argv[2] || path.join(root, "build-web"));
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const require = createRequire(path.join(root, "build-web", "node", "package.json"));
+const { chromium: playwright } = require("playwright-core");
+const RUNS = 3, PACED_SECONDS = 10;
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain" };
+const server = http.createServer((req, res) => {
+  const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
+  let file = path.join(site, path.normalize(url === "/" ? "/index.html" : url));
+  if (!fs.existsSync(file)) file = path.join(root, "tests", "playthrough", path.basename(url));
+  fs.readFile(file, (err, data) => {
+    if (err) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    res.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await playwright.launch({ executablePath: chromium });
+
+async function finished(page) {
+  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
+  if ((await page.title()) !== "pratfall: done") throw new Error(await page.textContent("#log"));
+}
+
+// Unpaced: the best of a few runs of each recorded run.
+for (const [name, stage, updates] of [["1-1.txt", "1-1-0", 784], ["game.txt", null, 9067]]) {
+  let best = 0, start = null;
+  for (let i = 0; i < RUNS; i++) {
+    const page = await browser.newPage();
+    await page.goto(`${base}index.html?${stage ? `stage=${stage}&` : ""}input=${name}&updates=${updates}&unpaced=1&mute=1`);
+    await finished(page);
+    const [ran, startMs, firstMs] = await page.evaluate(() =>
+      [document.body.dataset.ranMs, document.body.dataset.startMs, document.body.dataset.firstFrameMs].map(Number));
+    best = Math.max(best, updates / (ran / 1000));
+    if (!start || startMs < start.startMs) start = { startMs, firstMs };
+    await page.close();
+  }
+  console.log(`unpaced ${name}: ${Math.round(best)} updates/s (best of ${RUNS}, ${updates} updates)`);
+  if (stage) console.log(`start: the game ran ${start.startMs} ms after the page's script, its first frame at ${start.firstMs} ms`);
+}
+
+// Paced: a stage run played at 30 updates a second, with sound; the CPU
+// time of every process of the browser over the same wall time.
+{
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html?stage=1-1-0&input=1-1.txt`);
+  await page.waitForFunction(() => document.body.dataset.firstFrameMs !== undefined);
+  await page.keyboard.press("Shift"); // the sound starts at a key
+  await page.waitForTimeout(1000);
+  const cdp = await browser.newBrowserCDPSession();
+  const cpu = async () => Object.fromEntries((await cdp.send("SystemInfo.getProcessInfo")).processInfo
+    .map((p) => [`${p.type} ${p.id}`, p.cpuTime]));
+  const pageCdp = await page.context().newCDPSession(page);
+  await pageCdp.send("Performance.enable");
+  const busy = async () => (await pageCdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const before = await cpu(), busyBefore = await busy(), t0 = Date.now();
+  await page.waitForTimeout(PACED_SECONDS * 1000);
+  const after = await cpu(), busyAfter = await busy(), wall = (Date.now() - t0) / 1000;
+  const share = (filter) => Object.keys(after).filter(filter)
+    .reduce((sum, k) => sum + (after[k] - (before[k] || 0)), 0) / wall * 100;
+  console.log(`paced play: the page's process ${share((k) => k.startsWith("renderer")).toFixed(1)} % of a core, ` +
+              `the whole browser ${share(() => true).toFixed(1)} %, the page's main thread busy ` +
+              `${((busyAfter - busyBefore) / wall * 100).toFixed(1)} % (${PACED_SECONDS} s of 1-1 with sound)`);
+  await page.close();
+}
+
+for (const file of ["pratfall.wasm", "pratfall.js", "page.js"]) {
+  const bytes = fs.readFileSync(path.join(site, file));
+  console.log(`size ${file}: ${bytes.length} bytes, ${zlib.gzipSync(bytes, { level: 9 }).length} gzipped`);
+}
+await browser.close();
+server.close();
