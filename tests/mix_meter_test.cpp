@@ -159,7 +159,8 @@ TEST_F(MixMeter, TheResamplersImagesAndAliasesAreSixtyDecibelsDown) {
             mixer_reset();
             heard.clear();
             const auto bytes = tone(hz, c.rate, int((kWindow + 2 * kSkip) * std::size_t(c.rate) / kMixerRate) + 64);
-            ASND_SetVoice(1, VOICE_MONO_16BIT, c.rate, 0, bytes.data(), int(bytes.size()), 255, 255, nullptr);
+            // At volume 127 the tone stays under the limiter's ceiling.
+            ASND_SetVoice(1, VOICE_MONO_16BIT, c.rate, 0, bytes.data(), int(bytes.size()), 127, 127, nullptr);
             std::vector<std::int16_t> out(2 * (kWindow + 2 * kSkip));
             mixer_render(out.data(), int(out.size() / 2));
             std::vector<double> mono;
@@ -183,7 +184,7 @@ TEST_F(MixMeter, TheResamplersImagesAndAliasesAreSixtyDecibelsDown) {
         sweep.push_back(std::uint8_t(s >> 8));
         sweep.push_back(std::uint8_t(s));
     }
-    ASND_SetVoice(1, VOICE_MONO_16BIT, kRate, 0, sweep.data(), int(sweep.size()), 255, 255, nullptr);
+    ASND_SetVoice(1, VOICE_MONO_16BIT, kRate, 0, sweep.data(), int(sweep.size()), 127, 127, nullptr);
     std::vector<std::int16_t> out(2 * kMixerRate * (kSeconds + 1));
     mixer_render(out.data(), int(out.size() / 2));
     write_wav("sweep16k.wav", out);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asnd.h"
+#include "audio_filters.h"
 #include "audio_limiter.h"
 #include "audio_mixer.h"
 #include "audio_out.h"
@@ -155,6 +156,23 @@ TEST_F(Mixer, SlowVoicesAreResampledThroughABandLimitedKernel) {
     EXPECT_GT(highest, 3000) << "the step rings over before it";
     EXPECT_LT(highest, 3000 + 6000 * 15 / 100) << "by a little more than a sinc's 9 %, no more";
     EXPECT_LT(lowest, -3000);
+}
+
+// The kernels are the same on every machine (the PowerPC and ARM builds
+// make these very coefficients), each adds up to exactly one, and no sum of
+// full-scale samples through one can overflow.
+TEST_F(Mixer, ResamplerKernelsAreFixedExactAndBounded) {
+    EXPECT_EQ(filter_fingerprint(), 0x67a9f5df6d935b7bull);
+    for (int p = 0; p <= kResamplePhases; ++p) {
+        const std::int16_t* k = resample_kernel(p);
+        int sum = 0, magnitudes = 0;
+        for (int j = 0; j < kResampleTaps; ++j) {
+            sum += k[j];
+            magnitudes += std::abs(k[j]);
+        }
+        ASSERT_EQ(sum, 1 << kFilterShift) << "phase " << p;
+        ASSERT_LT(magnitudes, 4 << kFilterShift) << "phase " << p;
+    }
 }
 
 TEST_F(Mixer, FormatsAndVolumes) {

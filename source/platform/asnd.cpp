@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 
 #include "audio_device.h"
@@ -46,6 +47,7 @@ struct Voice {
     int weight = kWeightUnity;   // an effect's weight against the music, less for a copy
     const void* sound = nullptr; // the buffer it started with, and when
     long long started = 0;
+    int bus = -1; // the effect bus it is summed on (-1: resampled on its own)
     int fading_in = kMusicFadeFrames; // output frames into the music's fade-in, while under kMusicFadeFrames
     // The samples the resampler reads, native, twice over (so any
     // kResampleTaps in a row lie side by side): from kResampleTaps / 2 - 1
@@ -151,7 +153,7 @@ void advance(Voice& v) {
                 return;
             }
         }
-        if (resampled(v)) slide_window(v);
+        if (resampled(v) && v.bus < 0) slide_window(v);
     }
 }
 
@@ -179,6 +181,117 @@ void mix_voice(Voice& v, int* left, int* right, int frames) {
         advance(v);
     }
     if (!v.active) v = Voice{};
+}
+
+// ---- effect buses
+//
+// Effect voices of one rate whose points fall together (started a whole
+// number of source frames apart on the output's grid) are summed at their
+// own rate, each at its volume and weight, and the sum resampled once: a
+// pile of effects costs one kernel, not one each. The sum can pass 16 bits,
+// so it is kept as high and low parts, each read through the kernel.
+constexpr int kLowBits = 8;
+
+struct Bus {
+    bool used = false;
+    bool two_sides = false; // some member sounds differently on the two sides
+    int rate = 0, phase = 0;
+    int quiet = 0; // samples taken in since the last that was not silence
+    std::int16_t high[2][2 * kResampleTaps], low[2][2 * kResampleTaps];
+    int window_at = 0;
+};
+Bus buses[ASND_VOICES];
+
+int bus_sample(const Bus& b, int c, int j) {
+    const int at = b.window_at + j;
+    return b.high[c][at] * (1 << kLowBits) + b.low[c][at];
+}
+void set_bus_sample(Bus& b, int c, int j, int value) {
+    const int at = (b.window_at + j) % kResampleTaps;
+    const auto high = std::int16_t(value >> kLowBits);
+    const auto low = std::int16_t(value & ((1 << kLowBits) - 1));
+    b.high[c][at] = b.high[c][at + kResampleTaps] = high;
+    b.low[c][at] = b.low[c][at + kResampleTaps] = low;
+}
+
+int weighed(const Voice& v, int sample, int side) {
+    return int(static_cast<long long>(sample) * (side ? v.right : v.left) * v.weight /
+               (kFullVolume * 1LL * kWeightUnity));
+}
+int voice_side(const Voice& v, int frame, int side) { return sample_at(v, frame, v.channels == 2 ? side : 0); }
+
+// A bus for a voice about to start: one of its rate on the grid, else a free one.
+void join_bus(int voice, Voice& v) {
+    if (voice == kMusicVoice || !resampled(v) || v.rate > kMixerRate || v.delay_frames > 0) return;
+    int chosen = -1;
+    for (int b = 0; b < ASND_VOICES && chosen < 0; ++b)
+        if (buses[b].used && buses[b].rate == v.rate && buses[b].phase == 0) chosen = b;
+    for (int b = 0; b < ASND_VOICES && chosen < 0; ++b)
+        if (!buses[b].used) chosen = b;
+    if (chosen < 0) return;
+    Bus& bus = buses[chosen];
+    if (!bus.used) {
+        bus = Bus{};
+        bus.used = true;
+        bus.rate = v.rate;
+    }
+    if (!bus.two_sides && (v.channels == 2 || v.left != v.right)) {
+        // From here on the sides differ: the right starts as the left was.
+        bus.two_sides = true;
+        std::copy(std::begin(bus.high[0]), std::end(bus.high[0]), bus.high[1]);
+        std::copy(std::begin(bus.low[0]), std::end(bus.low[0]), bus.low[1]);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int j = kWindowBehind; j < kResampleTaps; ++j)
+            set_bus_sample(bus, c, j, bus_sample(bus, c, j) + weighed(v, voice_side(v, j - kWindowBehind, c), c));
+    bus.quiet = 0;
+    v.bus = chosen;
+}
+
+int bus_resample(const Bus& b, int c) {
+    const int kernel = b.phase / kPhaseStep, between = b.phase % kPhaseStep;
+    auto read = [&](int k) {
+        const std::int16_t* taps = kernels + k * kResampleTaps;
+        return static_cast<long long>(resample_dot(b.high[c] + b.window_at, taps)) * (1 << kLowBits) +
+               resample_dot(b.low[c] + b.window_at, taps);
+    };
+    long long sum = read(kernel);
+    if (between != 0) sum += (read(kernel + 1) - sum) * between / kPhaseStep;
+    return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
+}
+
+void mix_bus(int index, int* left, int* right, int frames) {
+    Bus& b = buses[index];
+    if (!b.used) return;
+    int members[ASND_VOICES], count = 0;
+    for (int n = 1; n < ASND_VOICES; ++n)
+        if (voices[n].active && voices[n].bus == index) members[count++] = n;
+    for (int i = 0; i < frames; ++i) {
+        const int l = bus_resample(b, 0);
+        left[i] += l;
+        right[i] += b.two_sides ? bus_resample(b, 1) : l;
+        for (int m = 0; m < count; ++m)
+            if (voices[members[m]].active) advance(voices[members[m]]);
+        b.phase += b.rate;
+        if (b.phase < kMixerRate) continue;
+        b.phase -= kMixerRate;
+        int next[2] = {0, 0};
+        const int sides = b.two_sides ? 2 : 1;
+        for (int m = 0; m < count; ++m) {
+            const Voice& v = voices[members[m]];
+            if (!v.active) continue;
+            for (int c = 0; c < sides; ++c) next[c] += weighed(v, voice_side(v, v.frame + kWindowAhead, c), c);
+        }
+        b.window_at = (b.window_at + 1) % kResampleTaps;
+        for (int c = 0; c < sides; ++c) set_bus_sample(b, c, kResampleTaps - 1, next[c]);
+        b.quiet = next[0] == 0 && next[1] == 0 ? b.quiet + 1 : 0;
+    }
+    for (int m = 0; m < count; ++m)
+        if (!voices[members[m]].active) voices[members[m]] = Voice{};
+    // Nothing left to sound: free for another rate.
+    bool any = false;
+    for (int n = 1; n < ASND_VOICES; ++n) any = any || (voices[n].active && voices[n].bus == index);
+    if (!any && b.quiet >= kResampleTaps) b.used = false;
 }
 
 // `frames` calls of advance at once, the silence of a delay first.
@@ -268,7 +381,9 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         offer_buffers();
         play_tail(music_left, music_right, frames);
         mix_voice(voices[0], music_left, music_right, frames);
-        for (int n = 1; n < ASND_VOICES; ++n) mix_voice(voices[n], left, right, frames);
+        for (int n = 1; n < ASND_VOICES; ++n)
+            if (voices[n].bus < 0) mix_voice(voices[n], left, right, frames);
+        for (int b = 0; b < ASND_VOICES; ++b) mix_bus(b, left, right, frames);
         mixed_frames += frames;
     }
     for (int i = 0; i < frames; ++i) {
@@ -340,6 +455,7 @@ void mixer_reset() {
     for (Voice& v : voices) v = Voice{};
     paused = false;
     mixed_frames = 0;
+    for (Bus& b : buses) b = Bus{};
     limiter = TruePeakLimiter{};
     device_limiter = TruePeakLimiter{};
     tail_at = kMusicFadeFrames;
@@ -415,7 +531,8 @@ int ASND_SetVoice(int voice, int format, int rate, int delay, const void* data, 
     v.started = mixed_frames;
     if (voice == kMusicVoice) v.fading_in = 0;
     else v.weight = copy_weight(voice, data);
-    if (resampled(v)) fill_window(v);
+    if (v.active) join_bus(voice, v);
+    if (resampled(v) && v.bus < 0) fill_window(v);
     voices[voice] = v;
     if (v.active) observe(voice, data, bytes);
     if (voice == kMusicVoice && v.active && music_observer) music_observer(true);

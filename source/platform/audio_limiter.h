@@ -12,6 +12,7 @@ constexpr int kTruePeakCeiling = 28900;
 // The gain reaches any level it must within this many frames; it starts that
 // many frames (and the reading's own reach) ahead of the peak.
 constexpr int kLimiterAttackFrames = 64;
+static_assert(kLimiterAttackFrames == 64, "the limiter's mean is a shift");
 
 class TruePeakLimiter {
 public:
@@ -29,11 +30,16 @@ private:
     static constexpr int kRing = 128; // frames of input kept: a power of two above kDelay + kPeakTaps
     int peak_between(int newest_index);
     int in_left_[kRing] = {}, in_right_[kRing] = {};
+    // The last 16 frames again, in 1/16 so they fit 16 bits, twice over so
+    // any 16 in a row lie side by side: what the peak reading reads.
+    static constexpr int kCoarse = 4, kSpan = 16;
+    std::int16_t coarse_[2][2 * kSpan] = {};
     int count_ = 0; // frames taken
     int loud_ = 0;  // of the last frames the peak reading spans, those loud enough to need it
     // The lowest gain needed over the next kLimiterAttackFrames frames: a
     // queue of rising gains with the frame each is needed by.
-    int need_gain_[kLimiterAttackFrames + 1] = {}, need_frame_[kLimiterAttackFrames + 1] = {};
+    static constexpr int kNeeds = 128; // a power of two above kLimiterAttackFrames + 1
+    int need_gain_[kNeeds] = {}, need_frame_[kNeeds] = {};
     int need_first_ = 0, need_count_ = 0;
     int released_ = kUnity; // the held gain, returning home slowly
     int held_[kLimiterAttackFrames] = {};

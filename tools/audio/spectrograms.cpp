@@ -1,5 +1,6 @@
 // Pictures of the sounds, for looking at them as at the sprites: one PNG per
-// effect (*.raw) and piece of music (*.ogg) of a folder, time running left to
+// effect (*.raw), piece of music (*.ogg) and capture of the game's mix
+// (*.wav: --audio-out's 16-bit PCM) of a folder, time running left to
 // right at 100 columns a second, frequency upwards on a log scale from 20 Hz
 // to half the sample rate, level from -100 dB (black) to full scale (white).
 // Faint lines mark 100 Hz, 1 kHz and 10 kHz. Stereo is folded to mono.
@@ -40,6 +41,40 @@ Sound readRaw(const fs::path& path) {
     Sound sound{{}, 16000.0};
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         sound.mono.push_back(static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1])) / 32768.0));
+    return sound;
+}
+
+// A 16-bit PCM WAV file, as --audio-out writes it: the "fmt " and "data"
+// chunks found by name.
+Sound readWav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+    auto le = [&b](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + std::size_t(i)];
+        return v;
+    };
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF")
+        throw std::runtime_error(path.string() + ": not a WAV file");
+    int channels = 0, bits = 0;
+    Sound sound;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
+        const std::size_t size = std::min<std::size_t>(le(at + 4, 4), b.size() - at - 8);
+        if (id == "fmt " && size >= 16) {
+            channels = int(le(at + 10, 2));
+            sound.rate = le(at + 12, 4);
+            bits = int(le(at + 22, 2));
+        } else if (id == "data" && channels > 0 && bits == 16) {
+            for (std::size_t i = at + 8; i + 2 * std::size_t(channels) <= at + 8 + size; i += 2 * std::size_t(channels)) {
+                float sum = 0.0f;
+                for (int c = 0; c < channels; ++c) sum += float(std::int16_t(le(i + 2 * std::size_t(c), 2))) / 32768.0f;
+                sound.mono.push_back(sum / float(channels));
+            }
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (channels == 0 || bits != 16) throw std::runtime_error(path.string() + ": not 16-bit PCM");
     return sound;
 }
 
@@ -139,12 +174,15 @@ int main(int argc, char** argv) {
     try {
         std::vector<fs::path> sounds;
         for (const auto& entry : fs::directory_iterator(argv[1]))
-            if (entry.path().extension() == ".raw" || entry.path().extension() == ".ogg") sounds.push_back(entry.path());
+            if (entry.path().extension() == ".raw" || entry.path().extension() == ".ogg" || entry.path().extension() == ".wav")
+                sounds.push_back(entry.path());
         std::sort(sounds.begin(), sounds.end());
-        if (sounds.empty()) throw std::runtime_error(std::string("no *.raw or *.ogg file in ") + argv[1]);
+        if (sounds.empty()) throw std::runtime_error(std::string("no *.raw, *.ogg or *.wav file in ") + argv[1]);
         fs::create_directories(argv[2]);
         for (const fs::path& path : sounds) {
-            const Sound sound = path.extension() == ".raw" ? readRaw(path) : readOgg(path);
+            const Sound sound = path.extension() == ".raw"   ? readRaw(path)
+                                : path.extension() == ".wav" ? readWav(path)
+                                                             : readOgg(path);
             if (sound.mono.empty()) throw std::runtime_error(path.string() + ": no samples");
             const fs::path out = fs::path(argv[2]) / (path.filename().string() + ".png");
             if (!write_png(out.string(), paint(sound), false)) throw std::runtime_error("cannot write " + out.string());
