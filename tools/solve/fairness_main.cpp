@@ -379,12 +379,24 @@ struct Mark {
 
 // "# deliberate A-B px: why" in a stage file marks the jumps the route
 // presses with the hero between A and B px (world x) as narrow on purpose.
+// The reason runs on over the comment lines that follow, up to a blank one.
 void read_marks(const std::string& text, int section, std::vector<Mark>& marks) {
     std::istringstream lines(text);
+    bool in_reason = false;
     for (std::string line; std::getline(lines, line);) {
         int a = 0, b = 0, used = 0;
-        if (std::sscanf(line.c_str(), " # deliberate %d-%d px:%n", &a, &b, &used) == 2 && used > 0)
-            marks.push_back(Mark{section, a, b, line.substr(std::size_t(used))});
+        if (std::sscanf(line.c_str(), " # deliberate %d-%d px:%n", &a, &b, &used) == 2 && used > 0) {
+            const std::size_t from = line.find_first_not_of(' ', std::size_t(used));
+            marks.push_back(Mark{section, a, b, from == std::string::npos ? "" : line.substr(from)});
+            in_reason = true;
+            continue;
+        }
+        const std::size_t hash = line.find_first_not_of(' ');
+        const std::size_t words = line.find_first_not_of("# ", hash);
+        if (in_reason && hash != std::string::npos && line[hash] == '#' && words != std::string::npos)
+            marks.back().why += " " + line.substr(words);
+        else
+            in_reason = false;
     }
 }
 
@@ -696,7 +708,7 @@ void print_text(const StageReport& r) {
     if (!r.obstacles.empty()) std::printf("  %-6s %-8s %8s  %s\n", "jump", "section", "at px", "window in updates");
     for (const Obstacle& o : r.obstacles)
         std::printf("  %-6d %-8d %8d  %s%s%s\n", o.jump, o.section, o.x_px, offsets(o).c_str(),
-                    o.deliberate ? "  deliberate:" : "", o.deliberate ? o.why.c_str() : "");
+                    o.deliberate ? "  deliberate: " : "", o.deliberate ? o.why.c_str() : "");
     for (const Stranded& s : r.stranded) {
         std::printf("  stranded: %s\n", s.where.c_str());
         std::istringstream lines(s.script);
