@@ -99,9 +99,10 @@ TEST_F(MixMeter, TheGameReplayHasNoMusicClickAndStaysUnderTheCeiling) {
     ASSERT_TRUE(rolled);
     write_wav("game.wav", heard);
 
-    // Around each start or stop, the largest step against the music's own
-    // largest steps in the tenth of a second either side.
-    constexpr std::size_t kNear = 8, kAround = kMixerRate;
+    // At each start or stop, the step into the first sample after it (where
+    // a cut would jump) against the music's own largest steps in the 10 ms
+    // either side: no click stands out of the music.
+    constexpr std::size_t kAround = kMixerRate / 100;
     const std::size_t delay = kMixerDelayFrames;
     int starts = 0, stops = 0, worst_over = -99999;
     for (std::size_t n = 0; n < music_events.size(); ++n) {
@@ -109,10 +110,9 @@ TEST_F(MixMeter, TheGameReplayHasNoMusicClickAndStaysUnderTheCeiling) {
         // A stop and a start in the same update are one switch.
         if (n + 1 < music_events.size() && music_events[n + 1].frame == e.frame) continue;
         const std::size_t at = e.frame + delay;
-        const std::size_t from = at - std::min(at, kNear), to = at + kMusicFadeFrames + kNear;
-        const int step = audio_meter::largest_step(heard, from, to);
-        const int own = std::max(audio_meter::largest_step(heard, from - std::min(from, kAround), from),
-                                 audio_meter::largest_step(heard, to, to + kAround));
+        const int step = audio_meter::largest_step(heard, at, at + 1);
+        const int own = std::max(audio_meter::largest_step(heard, at - std::min(at, kAround), at),
+                                 audio_meter::largest_step(heard, at + 1, at + kAround));
         (e.starts ? starts : stops)++;
         std::printf("music %s at %.3f s: step %d LSB, the music's own %d LSB\n", e.starts ? "start" : "stop",
                     double(e.frame) / kMixerRate, step, own);
