@@ -17,7 +17,7 @@ const AUDIO_RATE = 48000;
 // Each goes with the key's name, for the menus' words.
 const SIGNAL_PAUSE = 0, SIGNAL_FOCUS_LOST = 2, SIGNAL_MUTE = 5;
 const SIGNAL_KEYS = { KeyP: [SIGNAL_PAUSE, "P"], Pause: [SIGNAL_PAUSE, "Pause"], Escape: [1, "Escape"],
-                      Minus: [3, "-"], Equal: [4, "="], KeyM: [SIGNAL_MUTE, "M"] };
+                      Minus: [3, "-"], Equal: [4, "="], KeyM: [SIGNAL_MUTE, "M"], F3: [7, "F3"] };
 // The inputs the page hands the game's window, by kind.
 const INPUT_SIGNAL = 0, INPUT_KEY = 1, INPUT_PAD_BUTTON = 2, INPUT_POINTER = 3;
 // Keys whose own action in the browser (scrolling, going back) would fight

@@ -28,7 +28,7 @@ std::vector<std::uint32_t> canvas_pixels(kFramePixels);
 // The page's signals, numbered as it sends them.
 constexpr WindowSignal kSignals[] = {
     WindowSignal::pause,     WindowSignal::escape,      WindowSignal::focus_lost, WindowSignal::volume_down,
-    WindowSignal::volume_up, WindowSignal::mute,        WindowSignal::screenshot,
+    WindowSignal::volume_up, WindowSignal::mute,        WindowSignal::screenshot, WindowSignal::timer,
 };
 constexpr int kSignalCount = int(sizeof kSignals / sizeof kSignals[0]);
 }  // namespace
