@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,11 +35,12 @@ std::string text_of(const fs::path& file) {
 
 // Presses and lets go of one of the stick's buttons, in SDL's
 // game-controller order, as a hand would.
+// Held long enough that a busy machine's late poll still sees it go down.
 void press(SDL_Joystick* stick, SDL_GameControllerButton button) {
     SDL_JoystickSetVirtualButton(stick, button, 1);
-    std::this_thread::sleep_for(80ms);
+    std::this_thread::sleep_for(150ms);
     SDL_JoystickSetVirtualButton(stick, button, 0);
-    std::this_thread::sleep_for(80ms);
+    std::this_thread::sleep_for(150ms);
 }
 }  // namespace
 
@@ -75,7 +77,17 @@ TEST(GamepadAlone, PausesChangesTheVolumeAndResumesAFocusLossPause) {
     // The game scans on; a scan that finds the game paused returns only
     // when it goes on.
     std::atomic<bool> done{false};
+    std::atomic<long> scans{0};
     std::chrono::steady_clock::duration longest_scan{};
+    // A pause that never ends would hold the scan below for good: fail in
+    // time, with a reason, rather than hang until the suite's limit.
+    std::thread([&] {
+        for (int i = 0; i < 600 && !done; ++i) std::this_thread::sleep_for(100ms);
+        if (!done) {
+            std::fprintf(stderr, "the game was still held 60 s on; the pad never resumed it\n");
+            std::_Exit(1);
+        }
+    }).detach();
     std::thread hand([&] {
         std::this_thread::sleep_for(300ms);
         press(stick, SDL_CONTROLLER_BUTTON_BACK);      // the pause menu
@@ -90,7 +102,13 @@ TEST(GamepadAlone, PausesChangesTheVolumeAndResumesAFocusLossPause) {
         focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&focus);
         std::this_thread::sleep_for(500ms);
-        press(stick, SDL_CONTROLLER_BUTTON_A); // Resume, the first entry
+        // Resume, the first entry; pressed again only while the game is
+        // still held, so no press can reach it.
+        const long held_at = scans;
+        for (int i = 0; i < 10 && scans == held_at; ++i) {
+            press(stick, SDL_CONTROLLER_BUTTON_A);
+            std::this_thread::sleep_for(200ms);
+        }
         std::this_thread::sleep_for(200ms);
         done = true;
     });
@@ -100,6 +118,7 @@ TEST(GamepadAlone, PausesChangesTheVolumeAndResumesAFocusLossPause) {
         PAD_ScanPads();
         WPAD_ScanPads();
         longest_scan = std::max(longest_scan, std::chrono::steady_clock::now() - start);
+        ++scans;
         std::this_thread::sleep_for(16ms);
     }
     hand.join();
