@@ -44,3 +44,26 @@ int PlaySoundMem(int SoundHandle, int PlayType);
 int StopSoundMem(int idx);
 int CheckSoundMem(int idx);
 int ChangeVolumeSoundMem(int vol, int a);
+
+// The sounds the game has playing, as far as the next update depends on
+// them, for savestates: which effect each voice plays and how far it has
+// got (a sound finds no voice while every one is busy), and the music or
+// jingle last started, with the presented frame it started on.
+constexpr int kSoundVoices = 16; // voice 0 is the music's
+struct SoundVoiceState {
+    int sound = 0; // the effect's id, 0 for an idle voice
+    int frame = 0, phase = 0, delay = 0;
+};
+struct SoundTable {
+    SoundVoiceState voices[kSoundVoices];
+    int music = 0;               // the id of the music or jingle playing, 0 none
+    long long music_since = 0;   // the presented frame it started on
+};
+SoundTable sound_table_save();
+// False, with nothing changed, for a table naming no sound of this build.
+bool sound_table_valid(const SoundTable& table);
+void sound_table_restore(const SoundTable& table);
+// Starts the table's music again where it would be at the presented frame
+// `now` (nothing plays for none): after a restore, what the player hears
+// follows what the game has playing.
+void sound_music_recue(const SoundTable& table, long long now);

@@ -215,6 +215,18 @@ writers() {
         compare writers writers-120.png && compare writers writers-1000.png
 }
 
+# Savestates: one saved on each side is the same file, byte for byte (every
+# number in it little-endian), and the one saved here, loaded there, plays
+# on to the same hashes.
+states() {
+    run_both states --headless --stage 1-1-0 --input tests/playthrough/1-1.txt --updates 700 \
+        --save-state 300:@states.state --hashes @states.hashes &&
+        compare states states.state && compare states states.hashes &&
+        run_both states-loaded --headless --load-state "$work/native/states.state" \
+            --input tests/playthrough/1-1.txt --updates 700 --hashes @states-loaded.hashes &&
+        compare states-loaded states-loaded.hashes
+}
+
 # A file past 2 GiB where an output goes (sparse: it takes no room) is
 # replaced as anywhere, which a 32-bit processor does only with 64-bit file
 # offsets.
@@ -279,6 +291,7 @@ parallel playthrough tests/playthrough/*.txt | sort || status=1
 ((${#scenes[@]} == 0)) || parallel corpus_scene "${scenes[@]}"
 corpus || status=1
 writers || status=1
+states || status=1
 large_file || status=1
 echo "cross.sh: $arch checked in $((SECONDS - start)) s"
 if ((status)); then

@@ -1,6 +1,9 @@
 // Sounds by id: effects straight onto a free mixer voice, music and jingles
 // through the music player, and a screen for an id with nothing behind it.
+#include <algorithm>
 #include <cstdio>
+
+#include "audio_mixer.h"
 
 #include "DxLib-wii.h"
 #include "asnd.h"
@@ -47,6 +50,12 @@ constexpr Sound kSounds[] = {
 };
 
 constexpr int kEffectRate = 16000;
+constexpr int kFramesPerSecond = 60;
+constexpr int kMusicVoice = 0;
+
+// The music or jingle last started, for savestates.
+int music_playing = 0;
+long long music_started = 0;
 constexpr int kEffectVolume = 150;
 constexpr float kMessageX = 160, kMessageY = 250;
 constexpr u32 kOpaqueWhite = 0xFFFFFFFF;
@@ -92,15 +101,71 @@ int PlaySoundMem(int SoundHandle, int) {
         ASND_SetVoice(voice, VOICE_MONO_16BIT, kEffectRate, 0, sound->data, size, kEffectVolume,
                       kEffectVolume, nullptr);
         break;
-    case SoundKind::jingle: PlayOgg(sound->data, size, 0, 0); break;
-    case SoundKind::music: PlayOgg(sound->data, size, 0, 1); break;
+    case SoundKind::jingle:
+    case SoundKind::music:
+        PlayOgg(sound->data, size, 0, sound->kind == SoundKind::music ? 1 : 0);
+        music_playing = sound->id;
+        music_started = platform_frames_presented();
+        break;
     }
     return 0;
 }
 
 int StopSoundMem(int) {
     StopOgg();
+    music_playing = 0;
     return 0;
+}
+
+SoundTable sound_table_save() {
+    SoundTable table;
+    for (int n = 1; n < kSoundVoices; ++n) {
+        const MixerVoicePlace place = mixer_voice_place(n);
+        if (!place.active) continue;
+        for (const Sound& s : kSounds)
+            if (s.kind == SoundKind::effect && s.data == place.data)
+                table.voices[n] = {s.id, place.frame, place.phase, place.delay_frames};
+    }
+    table.music = music_playing;
+    table.music_since = music_started;
+    return table;
+}
+
+bool sound_table_valid(const SoundTable& table) {
+    for (int n = 0; n < kSoundVoices; ++n) {
+        const SoundVoiceState& v = table.voices[n];
+        if (v.sound == 0) continue;
+        const Sound* s = find_sound(v.sound);
+        if (n == kMusicVoice || !s || s->kind != SoundKind::effect) return false;
+        const int frames = int(*s->size) / 2;
+        if (v.frame < 0 || v.frame >= frames || v.phase < 0 || v.phase >= kMixerRate || v.delay < 0) return false;
+    }
+    const Sound* music = table.music ? find_sound(table.music) : nullptr;
+    return table.music == 0 || (music && music->kind != SoundKind::effect);
+}
+
+void sound_table_restore(const SoundTable& table) {
+    for (int n = 1; n < kSoundVoices; ++n) {
+        const SoundVoiceState& v = table.voices[n];
+        MixerVoicePlace place;
+        if (const Sound* s = v.sound ? find_sound(v.sound) : nullptr) {
+            place = {true, s->data, int(*s->size), VOICE_MONO_16BIT, kEffectRate, kEffectVolume, kEffectVolume,
+                     v.frame, v.phase, v.delay};
+        }
+        mixer_set_voice_place(n, place);
+    }
+    music_playing = table.music;
+    music_started = table.music_since;
+}
+
+void sound_music_recue(const SoundTable& table, long long now) {
+    StopOgg();
+    const Sound* sound = table.music ? find_sound(table.music) : nullptr;
+    if (!sound || sound->kind == SoundKind::effect) return;
+    const long long ms = std::max(0LL, now - table.music_since) * 1000 / kFramesPerSecond;
+    // A jingle over by now stays over; music loops, so only where it stands in its loop matters to the ear.
+    PlayOgg(sound->data, int(*sound->size), int(std::min<long long>(ms, 1 << 30)),
+            sound->kind == SoundKind::music ? 1 : 0);
 }
 
 int CheckSoundMem(int) { return 0; }

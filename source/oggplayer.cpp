@@ -118,8 +118,13 @@ bool decode_buffer(private_data_ogg& ogg, PcmBuffer& b) {
     b.samples = 0;
     while (b.samples < kHandOverSamples) {
         if (ogg.seek_time >= 0) {
-            ov_time_seek(&ogg.vf, ogg.seek_time);
+            // A stream started part-way (a restored savestate): a loop from
+            // its place in the loop, a stream played once past its end is over.
+            std::int64_t at = ogg.seek_time;
+            const std::int64_t total = ov_time_total(&ogg.vf, -1);
+            if ((ogg.mode & 1) && total > 0) at %= total;
             ogg.seek_time = -1;
+            if (ov_time_seek(&ogg.vf, at) != 0 && !(ogg.mode & 1)) return false;
         }
         long result = ov_read(&ogg.vf, reinterpret_cast<char*>(&b.pcm[b.samples]), kDecodeBytes, &ogg.current_section);
         if (result > 0) {

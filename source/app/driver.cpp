@@ -28,6 +28,7 @@
 #include "render_map.h"
 #include "run_state.h"
 #include "platform.h"
+#include "savestate.h"
 #include "settings.h"
 #include "shell/shell.h"
 #include "speedrun.h"
@@ -47,6 +48,12 @@ OutputFile map_out;
 OutputFile splits_out;
 std::vector<std::unique_ptr<OutputFile>> shot_outs;
 std::vector<bool> shot_taken;
+std::vector<std::unique_ptr<OutputFile>> state_outs;
+std::vector<bool> state_saved;
+// How this run began and how it was made, for its savestates and recording.
+RunStart run_start;
+long rerecords = 0;
+bool tools_used = false;
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "pratfall: %s\nTry 'pratfall --help'.\n", message.c_str());
@@ -110,7 +117,7 @@ void report_missing_shots() {
 }
 
 void write_recording() {
-    std::string text = "# recorded by pratfall " PRATFALL_VERSION "\n" + format_input_script(pads_recording());
+    std::string text = savestate_recording_header(run_start, rerecords, tools_used) + format_input_script(pads_recording());
     record_out.write(text.data(), text.size());
 }
 
@@ -119,9 +126,34 @@ void write_splits() {
     splits_out.write(text.data(), text.size());
 }
 
+void save_states(long updates_done) {
+    for (std::size_t i = 0; i < options.save_states.size(); ++i) {
+        if (options.save_states[i].update != updates_done || state_saved[i]) continue;
+        auto state = std::make_unique<SaveState>();
+        savestate_capture(*state);
+        state->start = run_start;
+        state->rerecords = rerecords;
+        state->tools_used = tools_used;
+        const std::string bytes = savestate_encode(*state);
+        state_outs[i]->write(bytes.data(), bytes.size());
+        state_saved[i] = true;
+    }
+}
+
+void report_missing_states() {
+    if (platform_output_failed()) return;
+    for (std::size_t i = 0; i < options.save_states.size(); ++i) {
+        if (state_saved[i]) continue;
+        std::fprintf(stderr, "pratfall: the run ended before update %ld; %s not written\n",
+                     options.save_states[i].update, options.save_states[i].path.c_str());
+        state_outs[i]->drop();
+    }
+}
+
 void after_update() {
     const long updates_done = run_count_update();
     speedrun_after_update(updates_done);
+    if (!options.save_states.empty()) save_states(updates_done);
     const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);
@@ -244,11 +276,13 @@ int check_distinct_outputs() {
     std::string key;
     if (!options.input.empty() && same_file_key(options.input, key)) seen.emplace_back(key, "--input");
     if (!options.stage_file.empty() && same_file_key(options.stage_file, key)) seen.emplace_back(key, "--stage-file");
+    if (!options.load_state.empty() && same_file_key(options.load_state, key)) seen.emplace_back(key, "--load-state");
     std::vector<std::pair<std::string, std::string>> wanted = {
         {options.record, "--record"}, {options.dump_state, "--dump-state"}, {options.hashes, "--hashes"},
         {options.audio_out, "--audio-out"}, {options.video_out, "--video-out"},
         {options.splits, "--splits"}};
     for (const Shot& shot : options.shots) wanted.emplace_back(shot.path, "--shot");
+    for (const SaveAt& at : options.save_states) wanted.emplace_back(at.path, "--save-state");
     wanted.emplace_back(options.render_map, "--render-map");
     for (const auto& [path, option] : wanted) {
         if (path.empty() || !same_file_key(path, key)) continue;
@@ -273,6 +307,10 @@ int open_outputs() {
     for (std::size_t i = 0; ok && i < options.shots.size(); ++i) {
         shot_outs.push_back(std::make_unique<OutputFile>());
         ok = shot_outs.back()->open(options.shots[i].path, error);
+    }
+    for (std::size_t i = 0; ok && i < options.save_states.size(); ++i) {
+        state_outs.push_back(std::make_unique<OutputFile>());
+        ok = state_outs.back()->open(options.save_states[i].path, error);
     }
     if (ok) return 0;
     platform_discard_outputs();
@@ -340,6 +378,62 @@ int draw_section_map() {
     platform_exit(0);
 }
 
+// A scan as the script would write it: "right a", or "nothing".
+std::string scan_words(const PadRun& scan) {
+    std::string line = format_input_script({PadRun{1, scan.gc, scan.wii}});
+    line = line.substr(line.find(' ') == std::string::npos ? line.size() : line.find(' ') + 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    return line.empty() || line == "1" ? "nothing" : line;
+}
+
+// The scans a loaded state has played must be the script's first ones: the
+// script then goes on where the state stands. Returns 0 or the exit status.
+int check_script_against(const SaveState& state, const std::vector<PadRun>& script) {
+    std::size_t run = 0;
+    long used = 0, scan = 0;
+    for (const PadRun& played : state.history)
+        for (long k = 0; k < played.count; ++k, ++scan) {
+            while (run < script.size() && used >= script[run].count) ++run, used = 0;
+            PadRun wanted{1, 0, 0};
+            if (run < script.size()) {
+                wanted = PadRun{1, script[run].gc, script[run].wii};
+                ++used;
+            }
+            if (wanted.gc == played.gc && wanted.wii == played.wii) continue;
+            std::fprintf(stderr,
+                         "pratfall: the input script %s differs from the savestate %s at scan %ld of the run: "
+                         "the script holds %s, the state played %s\n",
+                         options.input.c_str(), options.load_state.c_str(), scan + 1, scan_words(wanted).c_str(),
+                         scan_words(played).c_str());
+            return 2;
+        }
+    return 0;
+}
+
+// --load-state: the state read whole before anything runs.
+int read_loaded_state(std::unique_ptr<SaveState>& state, const std::vector<PadRun>& script) {
+    if (options.load_state.empty()) return 0;
+    state = std::make_unique<SaveState>();
+    std::string error;
+    if (!savestate_read_file(options.load_state, *state, error)) {
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.input.empty()) return check_script_against(*state, script);
+    return 0;
+}
+
+// The game booted and put where the state stands, the music cued to it.
+void start_from_state(const SaveState& state) {
+    game_boot(false);
+    savestate_apply(state);
+    pads_place_in_script();
+    sound_music_recue(state.sound, state.frames);
+    run_start = state.start;
+    rerecords = state.rerecords + 1;
+    tools_used = true;
+}
+
 }  // namespace
 
 int run_pratfall(int argc, const char* const* argv) {
@@ -360,6 +454,8 @@ int run_pratfall(int argc, const char* const* argv) {
     if (int status = load_input_script(script)) return status;
     if (int status = load_section_file()) return status;
     if (int status = check_distinct_outputs()) return status;
+    std::unique_ptr<SaveState> loaded;
+    if (int status = read_loaded_state(loaded, script)) return status;
     if (!options.render_map.empty()) return draw_section_map();
     // A reader that goes away is a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
@@ -381,17 +477,30 @@ int run_pratfall(int argc, const char* const* argv) {
         return 1;
     }
     if (options.headless || !options.input.empty()) pads_use_script(script);
-    if (!options.record.empty()) {
-        pads_start_recording();
-        platform_on_exit(write_recording);
-    }
+    // A savestate holds the run's input so far, so every run that may save
+    // one keeps it.
+    if (!options.record.empty() || !options.save_states.empty() || loaded) pads_start_recording();
+    if (!options.record.empty()) platform_on_exit(write_recording);
     shot_taken.assign(options.shots.size(), false);
     platform_add_present_hook(take_shots);
     platform_on_exit(report_missing_shots);
     if (!options.splits.empty()) platform_on_exit(write_splits);
+    state_saved.assign(options.save_states.size(), false);
+    platform_on_exit(report_missing_states);
     if (options.updates == 0) platform_exit(0);
-    if (options.has_stage) start_section(options.world, options.stage, options.section);
-    speedrun_start(!options.has_stage, platform_backend().window);
-    game_main(!options.has_stage, after_update);
-    platform_exit(0); // the player asked to quit
+    run_start = RunStart{options.has_stage, options.world, options.stage, options.section};
+    if (!loaded) {
+        if (options.has_stage) start_section(options.world, options.stage, options.section);
+        speedrun_start(!options.has_stage, platform_backend().window);
+        game_main(!options.has_stage, after_update);
+        platform_exit(0); // the player asked to quit
+    }
+    start_from_state(*loaded);
+    speedrun_start(!run_start.stage, platform_backend().window);
+    if (options.updates >= 0 && loaded->run.updates >= options.updates) platform_exit(0);
+    for (;;) {
+        Mainprogram();
+        if (quit_requested()) platform_exit(0);
+        after_update();
+    }
 }

@@ -41,6 +41,9 @@ constexpr const char* kUsageHead =
     "  --video-out FILE      write one frame per update as a YUV4MPEG2 video\n"
     "                        (640x480, 30 frames a second, 4:2:0), in time with\n"
     "                        --audio-out\n"
+    "  --save-state N:FILE   write a savestate of the run after update N (repeatable)\n"
+    "  --load-state FILE     start from a savestate; --input's script is checked\n"
+    "                        against the scans the state has played, then goes on\n"
     "  --scale N             window scale factor, 1 to 16 (capped to what fits the\n"
     "                        screen); 0 the largest that fits, as the settings say\n"
     "  --fullscreen          start fullscreen\n"
@@ -53,7 +56,7 @@ constexpr const char* kUsageHead =
     "                        (or to --config FILE) and end; an existing file is kept\n"
     "  --help, --version\n"
     "An option's value follows it as the next word or after '=' (--updates=10);\n"
-    "each is given once, but --shot.\n";
+    "each is given once, but --shot and --save-state.\n";
 constexpr const char* kUsageKeys =
     "Keys (the keyboard is a sideways Wii Remote; the settings file rebinds it):\n"
     "  Left, Right walk; Down crouch; on the title Up and Down choose the stage\n"
@@ -175,8 +178,10 @@ constexpr FileOption kFileOptions[] = {
     {"--stage-file", &Options::stage_file},
     {"--config", &Options::config},
     {"--render-map", &Options::render_map},
+    {"--load-state", &Options::load_state},
 };
-constexpr const char* kValueOptions[] = {"--updates", "--scale", "--stage", "--compare", "--lint", "--shot"};
+constexpr const char* kValueOptions[] = {"--updates", "--scale", "--stage", "--compare", "--lint", "--shot",
+                                         "--save-state"};
 
 // Edits between two words, a swap of neighbours counting as one.
 std::size_t edits_between(std::string_view a, std::string_view b) {
@@ -227,7 +232,8 @@ bool check_render_map(Options& o, std::string& error) {
         {!o.dump_state.empty(), "--dump-state"}, {!o.hashes.empty(), "--hashes"},
         {!o.shots.empty(), "--shot"},        {!o.audio_out.empty(), "--audio-out"},
         {!o.video_out.empty(), "--video-out"}, {!o.splits.empty(), "--splits"},
-        {o.null, "--null"},
+        {o.null, "--null"},                  {!o.save_states.empty(), "--save-state"},
+        {!o.load_state.empty(), "--load-state"},
     };
     for (const auto& [given, name] : playing)
         if (given) {
@@ -344,6 +350,12 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
             if (!value(v)) return false;
             o.lint.push_back(v);
             while (i + 1 < argc && argv[i + 1][0] != '-') o.lint.push_back(argv[++i]);
+        } else if (option_is("--save-state")) {
+            Shot at;
+            if (!value(v)) return false;
+            if (!parse_shot(v, at) || at.frame < 1)
+                return bad(v, "UPDATE:FILE with an update number from 1, such as 600:trap.state");
+            o.save_states.push_back({at.frame, at.path});
         } else if (option_is("--shot")) {
             Shot shot;
             if (!value(v)) return false;
@@ -383,6 +395,11 @@ bool parse_options(int argc, const char* const* argv, Options& o, std::string& e
     }
     if (o.no_config && !o.config.empty()) {
         error = "--no-config reads no settings file, so it cannot go with --config FILE";
+        return false;
+    }
+    if (!o.load_state.empty() && (o.has_stage || !o.stage_file.empty())) {
+        error = o.stage_file.empty() ? "--load-state starts where the state stands, so it cannot go with --stage"
+                                     : "--load-state starts where the state stands, so it cannot go with --stage-file";
         return false;
     }
     if (o.dump_tables && o.dump_state.empty()) {

@@ -12,6 +12,11 @@ struct Shot {
     std::string path;
 };
 
+struct SaveAt {
+    long update = 0; // the state after this update
+    std::string path;
+};
+
 struct Options {
     bool headless = false;
     bool null = false;       // headless, no pixels and no sound
@@ -27,6 +32,8 @@ struct Options {
     std::vector<std::string> compare; // --compare A B: the two files
     std::vector<std::string> lint;    // --lint FILE...: stage files to lint
     std::vector<Shot> shots;
+    std::vector<SaveAt> save_states; // --save-state N:FILE (repeatable)
+    std::string load_state;  // --load-state FILE: start from a savestate
     std::string render_map;  // --render-map: the PNG of a whole section
     int map_world = 0, map_stage = 0, map_section = 0; // its W-S-C, unless --stage-file
     bool map_markers = false;

@@ -463,6 +463,44 @@ void mixer_reset() {
     gain_was_falling = false;
 }
 
+MixerVoicePlace mixer_voice_place(int voice) {
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    MixerVoicePlace place;
+    if (!valid(voice) || !voices[voice].active) return place;
+    const Voice& v = voices[voice];
+    place.active = true;
+    place.data = v.current.data;
+    place.bytes = v.current.frames * bytes_per_frame(v);
+    place.format = v.channels == 2 ? (v.big_endian ? VOICE_STEREO_16BIT : VOICE_STEREO_16BIT_LE)
+                                   : (v.big_endian ? VOICE_MONO_16BIT : VOICE_MONO_16BIT_LE);
+    place.rate = v.rate;
+    place.left = v.left;
+    place.right = v.right;
+    place.frame = v.frame;
+    place.phase = v.phase;
+    place.delay_frames = v.delay_frames;
+    return place;
+}
+
+void mixer_set_voice_place(int voice, const MixerVoicePlace& place) {
+    if (!valid(voice)) return;
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    if (!place.active || ASND_SetVoice(voice, place.format, place.rate, 0, place.data, place.bytes, place.left,
+                                       place.right, nullptr) != 0) {
+        voices[voice] = Voice{};
+        return;
+    }
+    Voice& v = voices[voice];
+    if (place.frame < 0 || place.frame >= v.current.frames || place.phase < 0 || place.phase >= kMixerRate) {
+        v = Voice{};
+        return;
+    }
+    v.frame = place.frame;
+    v.phase = place.phase;
+    v.delay_frames = std::max(place.delay_frames, 0);
+    if (resampled(v)) fill_window(v);
+}
+
 void mixer_observe_music(MixerMusicObserver observer) {
     std::lock_guard<std::recursive_mutex> guard(mixer_lock);
     music_observer = observer;

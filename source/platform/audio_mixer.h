@@ -33,6 +33,22 @@ struct MixerLevels {
 };
 void mixer_render_with_levels(std::int16_t* out, std::int16_t* device, int frames, MixerLevels levels);
 
+// Where a voice without a callback stands (an effect: one buffer, nothing
+// queued), for savestates: its buffer, format and levels and how far it has
+// played. A place set puts the voice back exactly there, the resampler's
+// window refilled from the buffer as playing would have left it.
+struct MixerVoicePlace {
+    bool active = false;
+    const void* data = nullptr;
+    int bytes = 0;
+    int format = 0;
+    int rate = 0;
+    int left = 0, right = 0;
+    int frame = 0, phase = 0, delay_frames = 0;
+};
+MixerVoicePlace mixer_voice_place(int voice);
+void mixer_set_voice_place(int voice, const MixerVoicePlace& place);
+
 // Every voice idle, the mixer running (tests).
 void mixer_reset();
 

@@ -3,6 +3,7 @@
 // two the caller scans first.
 #include "pads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "pad_devices.h"
@@ -143,6 +144,31 @@ void pads_after_hold() {
     if (scripted || source) return;
     gc_pad.withheld = pad_devices_gc_held() & ~gc_pad.held;
     wii_pad.withheld = pad_devices_wii_held() & ~wii_pad.held;
+}
+
+bool pads_recording_on() { return recording; }
+
+void pads_set_recording(const std::vector<PadRun>& runs) {
+    recording = true;
+    recorded.clear();
+    for (const PadRun& run : runs) recorded.insert(recorded.end(), std::size_t(run.count), PadRun{1, run.gc, run.wii});
+}
+
+void pads_place_in_script() {
+    for (Pad* pad : {&gc_pad, &wii_pad}) {
+        pad->run = 0;
+        pad->used = 0;
+        long left = pad->scans;
+        while (left > 0 && pad->run < script.size()) {
+            const long take = std::min(left, script[pad->run].count);
+            left -= take;
+            pad->used = take;
+            if (take == script[pad->run].count) {
+                ++pad->run;
+                pad->used = 0;
+            }
+        }
+    }
 }
 
 void pads_reset() {

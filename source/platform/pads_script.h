@@ -26,6 +26,11 @@ void pads_after_hold();
 // Every scan from now on is kept, to be written back as a script.
 void pads_start_recording();
 std::vector<PadRun> pads_recording(); // run-length encoded
+bool pads_recording_on();
+// The recording becomes these runs, every scan after them forgotten: the
+// history of a run put back to a savestate or rewound, which goes on from
+// there. Starts recording if it was not.
+void pads_set_recording(const std::vector<PadRun>& runs);
 
 // Back to start-up: devices, no script, no recording, nothing held (tests).
 void pads_reset();
@@ -47,3 +52,6 @@ struct PadsState {
 };
 PadsState pads_state();
 void pads_set_state(const PadsState& state);
+// Each pad's place in the script as if it had taken its scans so far from
+// the script's start (a run loaded from a savestate reads its script on).
+void pads_place_in_script();

@@ -115,6 +115,8 @@ void platform_add_present_hook(PresentHook hook) { present_hooks.push_back(hook)
 
 long long platform_frames_presented() { return frames_presented; }
 
+void platform_set_frames_presented(long long frames) { frames_presented = frames; }
+
 void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);

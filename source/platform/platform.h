@@ -48,6 +48,8 @@ void platform_show_frame(const std::uint32_t* frame);
 using PresentHook = void (*)(const std::uint32_t* frame, long long number);
 void platform_add_present_hook(PresentHook hook);
 long long platform_frames_presented();
+// A run put back to a savestate goes on counting from its frames.
+void platform_set_frames_presented(long long frames);
 
 // Pumps window events (closing the window ends the program with status 0;
 // F11 and Alt+Enter toggle fullscreen) and hands the platform's own keys and
