@@ -105,7 +105,23 @@ WORLD_TABLES(DECLARE_TABLE)
 #undef DECLARE_SCALAR
 #undef DECLARE_TABLE
 
-extern int actaon[7]; // hero's action flags of this update; 5 and 6 unused
+// The other globals an update reads and writes, each a scalar or an array of
+// any type, zero at program start; the reset to start-up values zeroes them
+// again, but for the sound ids, which start-up loads:
+// X(type, name, array bounds or none, zero or kept at the reset)
+#define WORLD_EXTRAS(X)                                                                         \
+    X(int, actaon, [7], zero)       /* hero's action flags of this update; 5 and 6 unused */    \
+    X(int, oto, [151], kept)        /* sound ids; oto[0] = current music */                     \
+    X(std::uint32_t, color, , zero) /* drawing colour of the helpers, RGBA */                   \
+    X(int, mirror, , zero)          /* 1: sprites drawn mirrored left-right */                  \
+    /* scratch shared between steps only where the game says so */                              \
+    X(int, t, , zero) X(int, tt, , zero) X(int, t1, , zero) X(int, t2, , zero) X(int, t3, , zero) \
+    X(int, xx, [91], zero)                                                                       \
+    X(double, xd, [11], zero)
+
+#define DECLARE_EXTRA(type, name, bounds, reset) extern type name bounds;
+WORLD_EXTRAS(DECLARE_EXTRA)
+#undef DECLARE_EXTRA
 
 #define ENEMY_KINDS 160
 extern int anx[ENEMY_KINDS]; // hitbox width of each enemy kind, units
@@ -118,16 +134,9 @@ extern int stagedate[MAP_ROWS][MAP_COLUMNS]; // tile codes [row][column]
 // Resources, built once at start-up.
 extern GRRLIB_texImg* grap[161][8]; // sprites by [index][family]
 extern GRRLIB_texImg* mgrap[51];    // whole pictures; only 30 (title logo)
-extern int oto[151];                // sound ids; oto[0] = current music
 extern GRRLIB_texImg* tex_font;     // 8x16 tile-set font, tile 0 = code 32
-extern std::uint32_t color;         // drawing colour of the helpers, RGBA
-extern int mirror;                  // 1: sprites drawn mirrored left-right
 
-// Scratch shared between steps only where the game says so.
-extern int t, tt, t1, t2, t3;
-extern int xx[91];
-extern double xd[11];
-extern double pai;
+extern double pai; // pi, to the digits the game uses
 
 // Puts every global back to its value at program start (resources are kept).
 void world_reset_to_start();
@@ -142,13 +151,9 @@ struct WorldSnapshot {
     WORLD_TABLES(SNAPSHOT_TABLE)
 #undef SNAPSHOT_SCALAR
 #undef SNAPSHOT_TABLE
-    int actaon[7];
-    int oto[151];
-    std::uint32_t color;
-    int mirror;
-    int t, tt, t1, t2, t3;
-    int xx[91];
-    double xd[11];
+#define SNAPSHOT_EXTRA(type, name, bounds, reset) type name bounds;
+    WORLD_EXTRAS(SNAPSHOT_EXTRA)
+#undef SNAPSHOT_EXTRA
 };
 void world_save(WorldSnapshot& to);
 void world_restore(const WorldSnapshot& from);

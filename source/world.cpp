@@ -10,21 +10,16 @@ WORLD_TABLES(DEFINE_TABLE)
 #undef DEFINE_SCALAR
 #undef DEFINE_TABLE
 
-int actaon[7];
+#define DEFINE_EXTRA(type, name, bounds, reset) type name bounds;
+WORLD_EXTRAS(DEFINE_EXTRA)
+#undef DEFINE_EXTRA
 int anx[ENEMY_KINDS];
 int any[ENEMY_KINDS];
 int stagedate[MAP_ROWS][MAP_COLUMNS];
 
 GRRLIB_texImg* grap[161][8];
 GRRLIB_texImg* mgrap[51];
-int oto[151];
 GRRLIB_texImg* tex_font;
-std::uint32_t color;
-int mirror;
-
-int t, tt, t1, t2, t3;
-int xx[91];
-double xd[11];
 double pai = 3.1415926535;
 
 void world_reset_to_start() {
@@ -34,13 +29,14 @@ void world_reset_to_start() {
     WORLD_TABLES(RESET_TABLE)
 #undef RESET_SCALAR
 #undef RESET_TABLE
-    std::memset(actaon, 0, sizeof actaon);
+#define RESET_EXTRA_zero(name) std::memset(&name, 0, sizeof name);
+#define RESET_EXTRA_kept(name)
+#define RESET_EXTRA(type, name, bounds, reset) RESET_EXTRA_##reset(name)
+    WORLD_EXTRAS(RESET_EXTRA)
+#undef RESET_EXTRA
+#undef RESET_EXTRA_kept
+#undef RESET_EXTRA_zero
     std::memset(stagedate, 0, sizeof stagedate);
-    color = 0;
-    mirror = 0;
-    t = tt = t1 = t2 = t3 = 0;
-    std::memset(xx, 0, sizeof xx);
-    std::memset(xd, 0, sizeof xd);
 }
 
 namespace {
@@ -60,17 +56,13 @@ void transfer(WorldSnapshot& s, bool saving) {
     WORLD_TABLES(TRANSFER_TABLE)
 #undef TRANSFER_SCALAR
 #undef TRANSFER_TABLE
-    table(s.actaon, ::actaon);
-    table(s.oto, ::oto);
-    scalar(s.color, ::color);
-    scalar(s.mirror, ::mirror);
-    scalar(s.t, ::t);
-    scalar(s.tt, ::tt);
-    scalar(s.t1, ::t1);
-    scalar(s.t2, ::t2);
-    scalar(s.t3, ::t3);
-    table(s.xx, ::xx);
-    table(s.xd, ::xd);
+    auto extra = [saving](void* snap, void* live, std::size_t size) {
+        if (saving) std::memcpy(snap, live, size);
+        else std::memcpy(live, snap, size);
+    };
+#define TRANSFER_EXTRA(type, name, bounds, reset) extra(&s.name, &::name, sizeof s.name);
+    WORLD_EXTRAS(TRANSFER_EXTRA)
+#undef TRANSFER_EXTRA
 }
 }  // namespace
 
