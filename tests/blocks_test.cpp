@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game.h"
+#include "game_codes.h"
 #include "main.h"
 #include "open_field.h"
 
@@ -306,7 +307,8 @@ TEST_F(Blocks, SideWallsOnlyPushAHeroWhoseBodyMeetsTheBlocksMiddleBand) {
 }
 
 TEST_F(Blocks, HeroStateDecidesBetweenBreakingPassingAndTouching) {
-    constexpr int kGiant = 1, kLaunched = 2, kDying = 200, kNormal = 0;
+    using hero::kGiant, hero::kDying, hero::kNormal;
+    constexpr int kLaunched = hero::kSpringLaunch;
     struct Case {
         int state, kind;
         bool broken, collected;

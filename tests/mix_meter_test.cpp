@@ -20,6 +20,7 @@
 #include "assets.h"
 #include "audio_meter.h"
 #include "audio_mixer.h"
+#include "game_codes.h"
 #include "DxLib-wii.h"
 #include "harness.h"
 #include "loudness.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kTitle = 100, kEnding = 2;
+using screen::kTitle, screen::kEnding;
 
 std::vector<std::int16_t> heard;
 void keep_output(const std::int16_t* out, int frames) { heard.insert(heard.end(), out, out + 2 * frames); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game.h"
+#include "game_codes.h"
 #include "harness.h"
 #include "main.h"
 #include "open_field.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kSidePipe = 40, kPipe = 50;
 constexpr int kHidden = -80000000;
-constexpr int kInPipe = 100, kDying = 200;
+using hero::kInPipe, hero::kDying;
 
 // Puts the hero where the pipe in slot s takes it: on the mouth of a pipe,
 // or on the floor just short of a side pipe's face.

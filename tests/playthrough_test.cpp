@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "harness.h"
+#include "game_codes.h"
 #include "main.h"
 #include "pads_script.h"
 
 namespace {
 
 constexpr int kGoalItem = 140, kBridge = 20;
-constexpr int kDying = 200, kPlay = 1, kEnding = 2, kIntro = 10, kTitle = 100;
+using hero::kDying;
+using screen::kPlay, screen::kEnding, screen::kIntro, screen::kTitle;
 // Far more updates than any goal sequence or the staff roll takes once the
 // script has ended: a bound, not an expectation.
 constexpr int kPatience = 3000;

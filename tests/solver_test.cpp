@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "harness.h"
+#include "game_codes.h"
 #include "main.h"
 #include "route_search.h"
+#include "slurp.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ protected:
 // and the script it gives does the same when played from where it began.
 // Searched again, alone or shared among processes, it finds the same.
 TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
-    constexpr int kGoalPole = 300, kLead = 8;
+    constexpr int kLead = 8;
     StageGoal goal;
     ASSERT_TRUE(stage_goal_for("1-1", false, goal));
     const std::string run = harness::read_playthrough("1-1.txt");
@@ -35,8 +37,8 @@ TEST_F(Solver, AFoundRouteReplaysAsAScriptToTheSameClear) {
     harness::play_section(1, 1, 0);
     harness::feed(run);
     int to_pole = 0;
-    while (mtype != kGoalPole && to_pole < 10000) harness::updates(1), ++to_pole;
-    ASSERT_EQ(mtype, kGoalPole) << "the recorded run reaches the pole";
+    while (mtype != hero::kGoalPole && to_pole < 10000) harness::updates(1), ++to_pole;
+    ASSERT_EQ(mtype, hero::kGoalPole) << "the recorded run reaches the pole";
 
     harness::reset();
     harness::play_section(1, 1, 0);
@@ -139,13 +141,6 @@ std::string write_temp(const std::string& name, const std::string& text) {
     const std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The exit status of a shell command, -1 when it did not exit.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game.h"
+#include "game_codes.h"
 #include "game/messages.h"
 #include "game/stage_catalogue.h"
 #include "game/stage_data.h"
@@ -22,7 +23,8 @@ constexpr int kParked = -9000000; // an empty slot after the stage reset
 constexpr int kBlockSize = 3000;  // every block is 30 x 30 px
 constexpr int kCellPitch = 2900, kRowZeroTop = -1200;
 
-constexpr int kDying = 200, kPoleSlide = 300, kGoalItemWalk = 301, kFinalGoalWalk = 302;
+constexpr int kDying = hero::kDying, kPoleSlide = hero::kGoalPole, kGoalItemWalk = hero::kGoalItem,
+              kFinalGoalWalk = hero::kGoalObject;
 constexpr int kGoalPole = 300, kMidpointFlag = 500, kEventTrigger = 102;
 constexpr int kCameraStop = 20, kFinalGoal = 30; // variants of the event trigger
 constexpr int kGoalItem = 140, kMessageBlock = 300;

@@ -4,6 +4,7 @@
 #include "DxLib-wii.h"
 #include "enemies.h"
 #include "game.h"
+#include "game_codes.h"
 #include "main.h"
 
 namespace {
@@ -13,7 +14,6 @@ using namespace enemy;
 constexpr int kWalker = 0, kShelled = 1, kShell = 2, kGlider = 3, kHopper = 4, kFastWalker = 5,
               kThrower = 6, kFlyer = 7, kBobber = 8, kLavaJumper = 9, kHotFlyer = 10,
               kAmbusher = 85, kFaller = 151;
-constexpr int kDying = 200;
 constexpr int kGrab = 10;         // the thrower's timer once it has the hero
 constexpr int kAmbusherAwake = 5; // the ambusher's variant once it runs
 
@@ -38,7 +38,7 @@ bool stomps(const Box& e) {
     const int feet = mb + mnobib, band = md >= 100 ? md : 0; // faster falls reach deeper
     return across(e) && feet > e.y + 800 && feet < e.y + 1600 + band &&
            (mmutekitm <= 0 || md >= 100) && abrocktm[t] <= 0 && stompable(atype[t]) &&
-           mzimen != 1 && mtype != kDying;
+           mzimen != 1 && mtype != hero::kDying;
 }
 
 void stomp_shell(const Box& e) {
@@ -244,5 +244,5 @@ void enemy::contact_with_hero() {
     if (stomps(e)) stomp(e);
     if (!touches(e)) return;
     if (is_item(atype[t])) pick_up();
-    else if (mmutekitm <= 0 && mtype != kDying) hurt_hero(e);
+    else if (mmutekitm <= 0 && mtype != hero::kDying) hurt_hero(e);
 }

@@ -3,12 +3,9 @@
 // trigger and the motion.
 #pragma once
 
-namespace hero {
+#include "game_codes.h"
 
-// States (mtype).
-constexpr int kNormal = 0, kGiant = 1, kSpringLaunch = 2, kDeadlyLaunch = 3, kLastPlainState = 9,
-              kInPipe = 100, kDying = 200, kGoalPole = 300, kGoalItem = 301, kGoalObject = 302,
-              kToDeath = 2000;
+namespace hero {
 
 // Parked far above the world: out of sight and out of every pass's reach.
 constexpr int kHidden = -80000000;

@@ -7,6 +7,7 @@
 
 #include "DxLib-wii.h"
 #include "game.h"
+#include "game_codes.h"
 #include "kinds.h"
 #include "main.h"
 
@@ -38,8 +39,8 @@ bool listed(const int (&variants)[N], int v) {
 }
 
 // Hero states (mtype) the traps hand over to.
-constexpr int kNormal = 0, kDeadlyLaunch = 3, kLastPlainState = 9, kInPipe = 100,
-              kGoalPoleSlide = 300, kFinalGoal = 302;
+using hero::kNormal, hero::kDeadlyLaunch, hero::kLastPlainState, hero::kInPipe;
+constexpr int kGoalPoleSlide = hero::kGoalPole, kFinalGoal = hero::kGoalObject;
 // Pipe variants (mxtype) of a side pipe.
 constexpr int kSpittingSidePipe = 10, kOrdinarySidePipe = 3;
 

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "game/stage_catalogue.h"
+#include "game_codes.h"
 #include "main.h"
 #include "pads.h"
 
@@ -33,9 +34,9 @@ static_assert(std::is_trivially_copyable_v<RunState>);
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDying = 200, kDeadlyLaunch = 3, kDeadlyPipe = 2000;
-constexpr int kGoalPole = 300, kGoalItem = 301, kFinalGoal = 302;
-constexpr int kIntro = 10, kPlay = 1, kEnding = 2;
+using hero::kDying, hero::kDeadlyLaunch, hero::kGoalPole, hero::kGoalItem;
+constexpr int kDeadlyPipe = hero::kToDeath, kFinalGoal = hero::kGoalObject;
+using screen::kIntro, screen::kPlay, screen::kEnding;
 constexpr int kFarAbove = -40'000'000; // half way to where a sequence puts the hero away
 
 // Which sections each stage passes, in order; any other section is a room
