@@ -10,37 +10,15 @@
 #include "harness.h"
 #include "main.h"
 #include "screen_picture.h"
+#include "staff_roll.h"
 
 namespace {
 
 using screen_picture::Picture;
 
-struct Line {
-    int x, start_y;
-    const char* text;
-};
-const Line kRoll[] = {
-    {110, 460, "\x90People who are employed to this work"},
-    {150, 540, "Stage 1 Play"},
-    {180, 590, "Senpai B-D"},
-    {150, 650, "Stage 2 Play"},
-    {160, 700, "Friend brambleton"},
-    {150, 760, "Stage 3 Play"},
-    {160, 810, "brambleton"},
-    {150, 870, "Stage 4 Play"},
-    {180, 920, "Friend ivo"},
-    {210, 1000, "Collaborators"},
-    {210, 1050, "Senpai W"},
-    {210, 1100, "Senpai P"},
-    {180, 1180, "Animations:"},
-    {210, 1230, "Senpai M"},
-    {80, 1360, "Movie capture, editing, encoding"},
-    {190, 1410, "Program, illustration, material, film editing"},
-    {80, 1540, "Tobel "},
-    {220, 1590, "Thank you very much for playing!"},
-    {20, 1800, "Test Hoge"},
-};
-constexpr int kLastLine = 18;
+using staff_roll::Line;
+constexpr const auto& kRoll = staff_roll::kLines;
+constexpr int kLastLine = staff_roll::kLineCount - 1;
 constexpr int kPlayAreaBottom = 420;
 
 int line_y(int i) { return xx[12 + i] / 100; }
