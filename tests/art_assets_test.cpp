@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sprite_table.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -283,7 +284,7 @@ TEST(Regeneration, PaintsTheCommittedSheetsByteForByte) {
     ASSERT_TRUE(fs::exists(art_tool)) << "build the pratfall_art target first";
     TempDir temp;
     ASSERT_EQ(run_tool(temp.path, art_sources, temp.path / "log.txt"), 0)
-        << std::string(std::istreambuf_iterator<char>(std::ifstream(temp.path / "log.txt").rdbuf()), {});
+        << slurp(temp.path / "log.txt");
     for (const SheetInfo& info : sheet_infos) {
         const auto fresh = read_file(temp.path / info.file);
         ASSERT_FALSE(fresh.empty()) << info.file;
@@ -319,7 +320,7 @@ TEST_P(BrokenArtSource, StopsTheGeneratorWithTheFileAndLine) {
     std::ofstream(sources / GetParam().file) << GetParam().text;
     const fs::path log = temp.path / "log.txt";
     EXPECT_NE(run_tool(temp.path / "out", sources, log), 0);
-    const std::string said(std::istreambuf_iterator<char>(std::ifstream(log).rdbuf()), {});
+    const std::string said = slurp(log);
     EXPECT_NE(said.find(GetParam().complaint), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(temp.path / "out" / "font.png"));
 }

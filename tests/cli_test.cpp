@@ -15,6 +15,7 @@
 #include "input_script.h"
 #include "program_run.h"
 #include "state_dump.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,6 @@ struct RunResult {
 };
 
 fs::path scratch_dir() { return program_run::scratch_dir("pratfall_cli_"); }
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 constexpr const char* kWithoutDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
 

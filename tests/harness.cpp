@@ -15,6 +15,7 @@
 #include "main.h"
 #include "pads.h"
 #include "pads_script.h"
+#include "slurp.h"
 #include "platform.h"
 #include "system.h"
 
@@ -74,10 +75,7 @@ void feed(const std::string& script) {
 }
 
 std::string read_playthrough(const std::string& name) {
-    std::ifstream in(PRATFALL_SOURCE_DIR "/tests/playthrough/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return slurp(PRATFALL_SOURCE_DIR "/tests/playthrough/" + name);
 }
 
 void updates(int n) {

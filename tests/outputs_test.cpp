@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "input_script.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +33,6 @@ namespace {
 fs::path scratch_dir() {
     return fs::temp_directory_path() / ("pratfall_outputs_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 void write_file(const std::string& name, const std::string& text) {

@@ -20,6 +20,7 @@
 
 #include "png_io.h"
 #include "sprite_table.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +51,6 @@ Outcome run(const std::string& command) {
 
 std::string quoted(const fs::path& path) {
     return "'" + path.string() + "'";
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The first group of the first match of `pattern` in `text`, or "".
@@ -152,8 +148,8 @@ TEST_F(Installed, ValidatorsAcceptTheMenuEntryAndTheStoreMetadata) {
 }
 
 TEST_F(Installed, MenuEntryAndMetadataNameTheInstalledFiles) {
-    const std::string desktop = read_text(at("usr/share/applications/" + app_id + ".desktop"));
-    const std::string metainfo = read_text(at("usr/share/metainfo/" + app_id + ".metainfo.xml"));
+    const std::string desktop = slurp(at("usr/share/applications/" + app_id + ".desktop"));
+    const std::string metainfo = slurp(at("usr/share/metainfo/" + app_id + ".metainfo.xml"));
     const std::string binary = find(desktop, R"(\nExec=([^ \n]+))");
     EXPECT_TRUE(!binary.empty() && fs::is_regular_file(at(fs::path(program).parent_path() / binary))) << "Exec=" << binary;
     const std::string icon = find(desktop, R"(\nIcon=([^\n]+))");
@@ -181,7 +177,7 @@ TEST_F(Installed, ManualPageRendersCleanlyAndNamesEveryOption) {
     const Outcome rendered = run("(MANWIDTH=200 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l " + quoted(page) + " 2>" +
                                  quoted(errors) + ")");
     EXPECT_EQ(rendered.status, 0);
-    EXPECT_EQ(read_text(errors), "");
+    EXPECT_EQ(slurp(errors), "");
     fs::remove(errors);
     for (const char* section : {"SYNOPSIS", "OPTIONS", "KEYS", "FILES", "EXIT STATUS"})
         EXPECT_NE(rendered.output.find(std::string("\n") + section + "\n"), std::string::npos) << section;

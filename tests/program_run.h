@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "slurp.h"
 #include <system_error>
 #include <vector>
 
@@ -39,12 +41,7 @@ inline std::filesystem::path scratch_dir(const std::string& prefix) {
     return dir;
 }
 
-inline std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using ::slurp;
 
 // The arguments go through the shell.
 inline Result pratfall(const std::filesystem::path& dir, const std::string& args) {

@@ -439,7 +439,6 @@ TEST_F(RenderMap, TheFallLineIsWhereAFallingHeroDies) {
 // --- the command line ---
 
 fs::path scratch_dir() { return program_run::scratch_dir("pratfall_map_"); }
-std::string slurp(const fs::path& path) { return program_run::slurp(path); }
 program_run::Result pratfall(const std::string& args) { return program_run::pratfall(scratch_dir(), args); }
 
 int png_dimension(const std::string& png, int offset) {

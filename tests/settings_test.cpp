@@ -22,6 +22,7 @@
 #include "pad_devices_sdl.h"
 #include "pads.h"
 #include "settings.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +43,6 @@ std::vector<std::string>& pads_of(Settings& s, PadKind pad, std::string_view but
 }
 
 constexpr PadKind kWii = PadKind::wii_remote, kGc = PadKind::gamecube;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());

@@ -25,6 +25,7 @@
 #include "stage_files.h"
 #include "program_run.h"
 #include "state_dump.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -36,13 +37,6 @@ std::string write(const std::string& name, const std::string& text) {
     const fs::path path = scratch() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path.string();
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 std::string embedded_text(const std::string& section) {
