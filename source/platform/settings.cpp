@@ -16,6 +16,7 @@
 #include "pads.h"
 #include "printable.h"
 #include "system.h"
+#include "window.h"
 
 namespace {
 Settings current;
@@ -68,7 +69,12 @@ constexpr std::string_view kPadButtons[] = {
 constexpr std::string_view kPadSuffix = ".pad";
 
 // The window's own keys, which no button may take.
-constexpr std::string_view kWindowKeys[] = {"Escape", "P", "Pause", "-", "=", "M", "F11", "F12"};
+bool is_window_key(std::string_view key) {
+    if (key == kFullscreenKey) return true;
+    for (const WindowKey& own : kWindowKeys)
+        if (key == own.name) return true;
+    return false;
+}
 
 // Held sideways, the remote's D-pad is turned a quarter: its "up" points to
 // the player's left, and so on. WASD stands beside the arrows in the file.
@@ -165,11 +171,10 @@ std::string key_of(std::string_view word, std::string& reason) {
         reason = "unknown key '" + printable_token(word) + "' (keys go by SDL's names: Left, Space, Keypad Enter, A, F1, ...)";
         return "";
     }
-    for (std::string_view taken : kWindowKeys)
-        if (key == taken) {
-            reason = "'" + key + "' is the window's own key; pick another";
-            return "";
-        }
+    if (is_window_key(key)) {
+        reason = "'" + key + "' is the window's own key; pick another";
+        return "";
+    }
     return key;
 }
 

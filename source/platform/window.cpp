@@ -154,21 +154,15 @@ void show_again(bool resized) {
     }
 }
 
-// The platform's own keys: answered here, never seen by the pads. By their
-// place on the keyboard, as the settings name keys, so these are exactly
-// the keys the settings refuse to bind to a button.
-bool platform_key(SDL_Scancode key, WindowSignal& signal) {
-    switch (key) {
-    case SDL_SCANCODE_P:
-    case SDL_SCANCODE_PAUSE: signal = WindowSignal::pause; return true;
-    case SDL_SCANCODE_ESCAPE: signal = WindowSignal::escape; return true;
-    case SDL_SCANCODE_MINUS: signal = WindowSignal::volume_down; return true;
-    case SDL_SCANCODE_EQUALS: signal = WindowSignal::volume_up; return true;
-    case SDL_SCANCODE_M: signal = WindowSignal::mute; return true;
-    case SDL_SCANCODE_F12: signal = WindowSignal::screenshot; return true;
-    case SDL_SCANCODE_F3: signal = WindowSignal::timer; return true;
-    default: return false;
-    }
+// The platform's own keys (kWindowKeys): answered here, never seen by the
+// pads. By their place on the keyboard, named as the settings name keys.
+bool platform_key(const std::string& name, WindowSignal& signal) {
+    for (const WindowKey& key : kWindowKeys)
+        if (name == key.name) {
+            signal = key.signal;
+            return true;
+        }
+    return false;
 }
 }  // namespace
 
@@ -249,7 +243,7 @@ bool key_down(const SDL_KeyboardEvent& key) {
     }
     const std::string name = platform_key_name(SDL_GetScancodeName(key.keysym.scancode));
     WindowSignal signal;
-    if (platform_key(key.keysym.scancode, signal)) {
+    if (platform_key(name, signal)) {
         if (!key.repeat) hand_up({WindowInputKind::signal, signal, name, false});
         return true;
     }

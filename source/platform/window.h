@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scale.h"
@@ -38,6 +39,21 @@ enum class WindowSignal {
     screenshot,   // F12
     timer,        // F3
 };
+
+// The window's own keys, by the settings' key names, and what each signals.
+// No button may take them (settings.cpp), and the page answers the same keys
+// (web/page.js, held to this list by a test). F11, as Alt+Enter, toggles
+// fullscreen, which the window does by itself.
+struct WindowKey {
+    std::string_view name;
+    WindowSignal signal;
+};
+inline constexpr WindowKey kWindowKeys[] = {
+    {"P", WindowSignal::pause},         {"Pause", WindowSignal::pause},   {"Escape", WindowSignal::escape},
+    {"-", WindowSignal::volume_down},   {"=", WindowSignal::volume_up},   {"M", WindowSignal::mute},
+    {"F12", WindowSignal::screenshot},  {"F3", WindowSignal::timer},
+};
+inline constexpr std::string_view kFullscreenKey = "F11";
 // What the window hands up: one of its signals, a key or a game
 // controller's button that went down (by name: the settings' key names,
 // SDL's button names "a", "b", "back", "dpup", ..., the left stick as the
