@@ -150,6 +150,94 @@ void report_missing_states() {
     }
 }
 
+// --- the practice keys in the window (the shell takes them)
+
+std::unique_ptr<SaveState> slots[10];
+// Where the hash and dump files stood after each update, so a load or a
+// rewind takes them back to the run as it now goes.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> output_ends;
+
+std::uint64_t output_end(const OutputFile& out) {
+    if (!out.is_open() || out.straight_through()) return 0;
+    const off_t at = ::lseek(out.descriptor(), 0, SEEK_CUR);
+    return at < 0 ? 0 : std::uint64_t(at);
+}
+
+void cut_output(OutputFile& out, std::uint64_t end) {
+    if (!out.is_open() || out.straight_through()) return;
+    if (::ftruncate(out.descriptor(), off_t(end)) != 0 || ::lseek(out.descriptor(), off_t(end), SEEK_SET) < 0)
+        out.fail(errno);
+}
+
+void note_output_ends(long updates_done) {
+    if (!state_out.is_open() && !hashes_out.is_open()) return;
+    output_ends.resize(std::size_t(updates_done) + 1);
+    output_ends[std::size_t(updates_done)] = {output_end(state_out), output_end(hashes_out)};
+}
+
+// The outputs as they were after the update a run went back to.
+void cut_outputs_to(long updates) {
+    if (output_ends.size() <= std::size_t(updates)) return;
+    cut_output(state_out, output_ends[std::size_t(updates)].first);
+    cut_output(hashes_out, output_ends[std::size_t(updates)].second);
+    output_ends.resize(std::size_t(updates) + 1);
+}
+
+void save_slot(int slot) {
+    auto state = std::make_unique<SaveState>();
+    savestate_capture(*state);
+    state->start = run_start;
+    state->rerecords = rerecords;
+    state->tools_used = tools_used;
+    const std::string path = savestate_slot_path(slot);
+    std::string error;
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (path.empty() || !savestate_write_file(path, *state, error)) {
+        std::fprintf(stderr, "pratfall: state %d kept until the game ends only: %s\n", slot,
+                     path.empty() ? "no folder for it (neither XDG_DATA_HOME nor HOME is set)" : error.c_str());
+        shell_notice("Saved state " + std::to_string(slot) + " (not on disk: see the terminal)");
+    } else {
+        shell_notice("Saved state " + std::to_string(slot));
+    }
+    slots[slot] = std::move(state);
+}
+
+void load_slot(int slot) {
+    if (!slots[slot]) {
+        const std::string path = savestate_slot_path(slot);
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::exists(path, ec)) {
+            shell_notice("No state in slot " + std::to_string(slot));
+            return;
+        }
+        auto state = std::make_unique<SaveState>();
+        std::string error;
+        if (!savestate_read_file(path, *state, error)) {
+            std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+            shell_notice("State " + std::to_string(slot) + " not loaded: see the terminal");
+            return;
+        }
+        slots[slot] = std::move(state);
+    }
+    const SaveState& state = *slots[slot];
+    savestate_apply(state);
+    pads_place_in_script();
+    sound_music_recue(state.sound, state.frames);
+    cut_outputs_to(state.run.updates);
+    // A state from another run brings that run's start and rerecords along.
+    run_start = state.start;
+    rerecords = std::max(rerecords, state.rerecords) + 1;
+    tools_used = true;
+    shell_notice("Loaded state " + std::to_string(slot));
+}
+
+void practice_between_updates() {
+    const PracticeRequest request = shell_take_practice_request();
+    if (request.save) save_slot(request.slot);
+    if (request.load) load_slot(request.slot);
+}
+
 void after_update() {
     const long updates_done = run_count_update();
     speedrun_after_update(updates_done);
@@ -168,8 +256,10 @@ void after_update() {
         int size = std::snprintf(line, sizeof line, "%ld %s\n", updates_done, text);
         hashes_out.write(line, std::size_t(size));
     }
+    note_output_ends(updates_done);
     if (platform_output_failed()) platform_exit(1);
     if (int signal = platform_signal_caught()) platform_exit(128 + signal);
+    if (!options.headless) practice_between_updates();
     if (options.updates >= 0 && updates_done >= options.updates) platform_exit(0);
 }
 
@@ -479,7 +569,8 @@ int run_pratfall(int argc, const char* const* argv) {
     if (options.headless || !options.input.empty()) pads_use_script(script);
     // A savestate holds the run's input so far, so every run that may save
     // one keeps it.
-    if (!options.record.empty() || !options.save_states.empty() || loaded) pads_start_recording();
+    if (!options.record.empty() || !options.save_states.empty() || loaded || !options.headless) pads_start_recording();
+    shell_show_inputs(platform_settings().show_inputs);
     if (!options.record.empty()) platform_on_exit(write_recording);
     shot_taken.assign(options.shots.size(), false);
     platform_add_present_hook(take_shots);

@@ -48,6 +48,8 @@ const Scalar kScalars[] = {
      "Pause when the window loses the focus (yes or no)."},
     {kWindow, "timer", nullptr, &Settings::timer, 0, 0,
      "Show the speedrun timer and splits over the picture (yes or no); F3 toggles it."},
+    {kWindow, "inputs", nullptr, &Settings::show_inputs, 0, 0,
+     "Show the buttons held over the picture (yes or no); F2 toggles it while playing."},
     {kSound, "master_volume", &Settings::master_volume, nullptr, 0, 100,
      "Overall loudness in percent, 0 to 100; - and = step it while playing."},
     {kSound, "music_volume", &Settings::music_volume, nullptr, 0, 100,
@@ -69,10 +71,16 @@ constexpr std::string_view kPadButtons[] = {
 constexpr std::string_view kPadSuffix = ".pad";
 
 // The window's own keys, which no button may take.
+// The practice keys, which the shell takes as keys: F5 save, F8 load, F6 and
+// F7 the slot, F2 the input display.
+constexpr std::string_view kPracticeKeys[] = {"F2", "F5", "F6", "F7", "F8"};
+
 bool is_window_key(std::string_view key) {
     if (key == kFullscreenKey) return true;
     for (const WindowKey& own : kWindowKeys)
         if (key == own.name) return true;
+    for (std::string_view own : kPracticeKeys)
+        if (key == own) return true;
     return false;
 }
 

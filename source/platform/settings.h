@@ -46,6 +46,7 @@ struct Settings {
     bool muted = false;             // M: no sound from the device at all
     bool pause_on_focus_loss = true;
     bool timer = false;             // F3: the speedrun timer over the picture
+    bool show_inputs = false;       // F2: the buttons held, over the picture
     std::vector<ButtonKeys> keys = default_button_keys();
     bool operator==(const Settings&) const = default;
 };

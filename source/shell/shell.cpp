@@ -376,6 +376,8 @@ void act(MenuAction action) {
 
 // --- what the window hands up
 
+bool practice_key(const WindowInput& input); // below
+
 bool on_signal(const WindowInput& input) {
     if (capturing) {
         if (input.signal == WindowSignal::escape) {
@@ -436,8 +438,8 @@ bool on_input(const WindowInput& input) {
     case WindowInputKind::signal: return on_signal(input);
     case WindowInputKind::pads_changed: return false;
     case WindowInputKind::key:
-        // Outside the menus the keys are the game's.
-        if (stack.empty()) return false;
+        // Outside the menus the keys are the game's, but the practice keys.
+        if (stack.empty()) return practice_key(input);
         if (capturing && !input.repeat) bind(false, input.name);
         else if (!capturing && menu_action_of_key(input.name, action)) {
             const bool moves = action != MenuAction::choose && action != MenuAction::remove;
@@ -460,6 +462,59 @@ bool on_input(const WindowInput& input) {
 }
 
 bool holds_game() { return !stack.empty(); }
+
+// --- the practice keys: taken here, done by the driver between two updates
+
+PracticeRequest practice;
+constexpr int kSlots = 9;
+bool show_inputs = false;
+
+bool practice_key(const WindowInput& input) {
+    if (input.repeat) return input.name == "F5" || input.name == "F6" || input.name == "F7" ||
+                              input.name == "F8" || input.name == "F2";
+    if (input.name == "F5") {
+        practice.save = true;
+    } else if (input.name == "F8") {
+        practice.load = true;
+    } else if (input.name == "F6" || input.name == "F7") {
+        practice.slot = (practice.slot - 1 + (input.name == "F6" ? kSlots - 1 : 1)) % kSlots + 1;
+        say("Slot " + std::to_string(practice.slot));
+    } else if (input.name == "F2") {
+        show_inputs = !show_inputs;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The buttons held at the last scan, as play reads them, lit on a row at
+// the top left; the remote is held sideways, so its up walks left.
+void draw_inputs(std::uint32_t* out) {
+    const std::uint32_t wii = WPAD_ButtonsHeld(0), gc = PAD_ButtonsHeld(0);
+    struct Shown {
+        const char* label;
+        bool held;
+    };
+    const Shown shown[] = {
+        {"Left", (wii & WPAD_BUTTON_UP) || (gc & PAD_BUTTON_LEFT)},
+        {"Right", (wii & WPAD_BUTTON_DOWN) || (gc & PAD_BUTTON_RIGHT)},
+        {"Down", (wii & WPAD_BUTTON_LEFT) || (gc & PAD_BUTTON_DOWN)},
+        {"Up", (wii & WPAD_BUTTON_RIGHT) || (gc & PAD_BUTTON_UP)},
+        {"Jump", (wii & WPAD_BUTTON_2) || (gc & PAD_BUTTON_A)},
+        {"A", (wii & WPAD_BUTTON_A) != 0},
+        {"Give up", (wii & WPAD_BUTTON_MINUS) || (gc & PAD_BUTTON_Y)},
+        {"Quit", (wii & WPAD_BUTTON_HOME) || (gc & PAD_TRIGGER_Z)},
+        {"Start", (gc & PAD_BUTTON_START) != 0},
+    };
+    int x = 8;
+    constexpr int kTop = 8, kHeight = 20;
+    for (const Shown& s : shown) {
+        const int w = overlay_text_width(s.label) + 10;
+        overlay_fill(out, x, kTop, w, kHeight, s.held ? 0xD0602CF0 : 0x00000090);
+        overlay_text(out, x + 5, kTop + (kHeight - 16) / 2, s.label, s.held ? kOverlayWhite : 0xA0A0A0FF);
+        x += w + 4;
+    }
+}
 
 // --- the quit button, held
 
@@ -508,7 +563,7 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     bool wii_remote = true;
     const double progress = stack.empty() ? quit_progress(wii_remote) : 0;
     const bool timer = stack.empty() && timer_overlay_shown();
-    if (stack.empty() && !with_notice && progress <= 0 && !timer) return false;
+    if (stack.empty() && !with_notice && progress <= 0 && !timer && !show_inputs) return false;
     if (!stack.empty()) {
         const Level& level = stack.back();
         menu_draw(menu_of(level.screen), level.selected, level.cell, frame, out);
@@ -516,6 +571,7 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
         std::copy(frame, frame + std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H, out);
     }
     if (timer) timer_overlay_draw(out);
+    if (show_inputs && stack.empty()) draw_inputs(out);
     if (progress > 0)
         draw_quit_hold(out, progress, wii_remote);
     else if (with_notice)
@@ -533,6 +589,16 @@ int wakes_in_ms() {
 
 void replay_over() { say("Replay over - your turn", kReplayOverTime); }
 }  // namespace
+
+PracticeRequest shell_take_practice_request() {
+    const PracticeRequest taken = practice;
+    practice.save = practice.load = false;
+    return taken;
+}
+
+void shell_notice(const std::string& text) { say(text); }
+
+void shell_show_inputs(bool on) { show_inputs = on; }
 
 void shell_install() {
     ShellHooks hooks;

@@ -6,3 +6,19 @@
 
 // By the driver, before the window opens.
 void shell_install();
+
+#include <string>
+
+// The practice keys in the window: F5 saves a state in the chosen slot, F8
+// loads it, F6 and F7 choose the slot (1 to 9), F2 shows the buttons held.
+// The shell takes the keys; the driver saves and loads between two updates.
+struct PracticeRequest {
+    bool save = false;
+    bool load = false;
+    int slot = 1;
+};
+PracticeRequest shell_take_practice_request();
+// A notice at the foot of the picture for a moment (what the driver did).
+void shell_notice(const std::string& text);
+// The input display, as the settings start it.
+void shell_show_inputs(bool on);
