@@ -1,5 +1,7 @@
 # The program's layers, bottom up, each a target of its own. A file sees the
 # headers of its own folder and of the layers its target links, no others:
+#   pratfall_common    plain helpers any layer may use: how a message shows a
+#                      word from the user (source/common/)
 #   pratfall_console   the console's libraries as the game calls them: graphics
 #                      kit, pads, sound, threads (source/platform/console/)
 #   pratfall_platform  our stand-in for the console behind them: window,
@@ -24,6 +26,10 @@ function(pratfall_layers)
   cmake_parse_arguments(arg "" "ROOT;VERSION;PLATFORM_EXCLUDE" "PLATFORM_LIBS" ${ARGN})
   set(root ${arg_ROOT})
 
+  file(GLOB common_sources CONFIGURE_DEPENDS ${root}/source/common/*.cpp)
+  add_library(pratfall_common STATIC ${common_sources})
+  target_include_directories(pratfall_common PUBLIC ${root}/source/common)
+
   add_library(pratfall_console INTERFACE)
   target_include_directories(pratfall_console INTERFACE ${root}/source/platform/console)
 
@@ -31,7 +37,7 @@ function(pratfall_layers)
   list(FILTER platform_sources EXCLUDE REGEX "${arg_PLATFORM_EXCLUDE}")
   add_library(pratfall_platform STATIC ${platform_sources})
   target_include_directories(pratfall_platform PUBLIC ${root}/source/platform)
-  target_link_libraries(pratfall_platform PUBLIC pratfall_console ${arg_PLATFORM_LIBS}
+  target_link_libraries(pratfall_platform PUBLIC pratfall_common pratfall_console ${arg_PLATFORM_LIBS}
     PRIVATE pratfall_assets)
 
   add_library(pratfall_world STATIC ${root}/source/world.cpp)
@@ -47,7 +53,7 @@ function(pratfall_layers)
   file(GLOB game_sources CONFIGURE_DEPENDS ${root}/source/game/*.cpp)
   add_library(pratfall_game STATIC ${root}/source/main.cpp ${game_sources})
   target_link_libraries(pratfall_game PUBLIC pratfall_facade pratfall_world pratfall_console
-    PRIVATE pratfall_assets)
+    PRIVATE pratfall_common pratfall_assets)
 
   file(GLOB_RECURSE shell_sources CONFIGURE_DEPENDS ${root}/source/shell/*.cpp)
   if(shell_sources)

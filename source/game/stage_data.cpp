@@ -17,6 +17,7 @@
 
 #include "kinds.h"
 #include "main.h"
+#include "printable.h"
 #include "stage_files.h"
 
 namespace {
@@ -156,24 +157,9 @@ bool parse_columns(std::string_view columns, int& first, int& last) {
     return parse_int(columns.substr(0, dash), first) && parse_int(columns.substr(dash + 1), last);
 }
 
-// A word of the file as a message shows it: printable ASCII as it is, any
-// other byte as \xNN, cut after 40 characters, so that no byte of a broken
-// file can hide or flood the message.
-std::string quoted(std::string_view word) {
-    constexpr std::size_t kShown = 40;
-    std::string out = "'";
-    for (std::size_t i = 0; i < word.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += char(c);
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += c == '\\' ? std::string("\\\\") : std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-        }
-    }
-    if (word.size() > kShown) out += "...";
-    return out + "'";
-}
+// A word of the file as a message shows it, quoted (printable.h), so that
+// no byte of a broken file can hide or flood the message.
+std::string quoted(std::string_view word) { return "'" + printable_token(word) + "'"; }
 
 // "W-S-C", each part a whole number from 0.
 bool parse_selection(std::string_view word, DeclaredSection& declared) {
