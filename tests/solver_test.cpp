@@ -1,6 +1,7 @@
 // The route solver: a route it finds replays as an input script to the same
 // clear; its goals, and its command line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -176,13 +177,14 @@ TEST(SolverCommandLine, RefusesWhatItCannotDoAndSaysWhy) {
         {"1-2 --ending", "--ending belongs to stage 1-4"},
         {"1-1 --fast", "unknown option '--fast'"},
     };
-    const std::string err = ::testing::TempDir() + "solve_err.txt";
+    const std::string err = ::testing::TempDir() + "solve_err_" + std::to_string(::getpid()) + ".txt";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         EXPECT_EQ(run("'" PRATFALL_BINARY_DIR "/pratfall-solve' " + c.args + " 2> '" + err + "'"), 2);
         const std::string text = slurp(err);
         EXPECT_NE(text.find(c.mentions), std::string::npos) << text;
     }
+    std::remove(err.c_str());
 }
 
 // A section of the designer's own, one screen with its goal pole, solved

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +38,11 @@ struct Writer {
     }
     void i32(int v) { u32(std::uint32_t(v)); }
     void i64(long long v) { u64(std::uint64_t(v)); }
-    void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+    void f64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits); // the browser's compiler has no std::bit_cast
+        u64(bits);
+    }
     void ints(const int* v, int n) {
         for (int i = 0; i < n; ++i) i32(v[i]);
     }
@@ -69,7 +72,12 @@ struct Reader {
     }
     int i32() { return int(u32()); }
     long long i64() { return (long long)(u64()); }
-    double f64() { return std::bit_cast<double>(u64()); }
+    double f64() {
+        const std::uint64_t bits = u64();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
     void ints(int* v, int n) {
         for (int i = 0; i < n; ++i) v[i] = i32();
     }
