@@ -20,7 +20,9 @@
 #include "audio_out.h"
 #include "compare.h"
 #include "game.h"
+#include "ghost.h"
 #include "grrlib.h"
+#include "shell/ghost_overlay.h"
 #include "input_script.h"
 #include "main.h"
 #include "options.h"
@@ -54,6 +56,7 @@ std::vector<bool> state_saved;
 RunStart run_start;
 long rerecords = 0;
 bool tools_used = false;
+void place_ghost(long updates_done);
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "pratfall: %s\nTry 'pratfall --help'.\n", message.c_str());
@@ -242,6 +245,7 @@ void after_update() {
     const long updates_done = run_count_update();
     speedrun_after_update(updates_done);
     if (!options.save_states.empty()) save_states(updates_done);
+    place_ghost(updates_done);
     const std::uint64_t hash = state_out.is_open() || hashes_out.is_open() ? state_hash() : 0;
     if (state_out.is_open()) {
         std::string line = state_json(updates_done, platform_frames_presented(), options.dump_tables, hash);
@@ -263,19 +267,48 @@ void after_update() {
     if (options.updates >= 0 && updates_done >= options.updates) platform_exit(0);
 }
 
-// Reads --input; returns 0 or the exit status of a bad script.
-int load_input_script(std::vector<PadRun>& runs) {
-    if (options.input.empty()) return 0;
+// Reads an input script (--input, --ghost); returns 0 or the exit status of a bad script.
+int read_input_script(const std::string& path, std::vector<PadRun>& runs) {
+    if (path.empty()) return 0;
     std::string text;
-    if (std::string reason; !read_file(options.input, text, &reason))
-        return usage_error("cannot read the input script " + printable_path(options.input) + ": " + reason);
+    if (std::string reason; !read_file(path, text, &reason))
+        return usage_error("cannot read the input script " + printable_path(path) + ": " + reason);
     ScriptError e;
     if (!parse_input_script(text, runs, e)) {
-        std::fprintf(stderr, "pratfall: %s:%d: bad token '%s': %s\n", printable_path(options.input).c_str(), e.line,
+        std::fprintf(stderr, "pratfall: %s:%d: bad token '%s': %s\n", printable_path(path).c_str(), e.line,
                      e.token.c_str(), e.reason.c_str());
         return 2;
     }
     return 0;
+}
+
+std::vector<GhostPoint> ghost;
+
+// --ghost: the recording traced before anything of the run starts.
+int trace_ghost() {
+    if (options.ghost.empty()) return 0;
+    std::vector<PadRun> runs;
+    if (int status = read_input_script(options.ghost, runs)) return status;
+    std::string error;
+    if (!ghost_trace(runs, options.has_stage, options.world, options.stage, options.section, ghost, error)) {
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The ghost's hero for the frames of the next update, in the window.
+void place_ghost(long updates_done) {
+    if (ghost.empty() || !platform_backend().window) return;
+    static bool pictured = false;
+    if (!pictured && grap[0][0] && grap[0][0]->pixels) {
+        ghost_overlay_picture(grap[0][0]->pixels, int(grap[0][0]->w), int(grap[0][0]->h));
+        pictured = true;
+    }
+    int x = 0, y = 0;
+    bool left = false;
+    const bool shown = ghost_place(ghost, updates_done + 1, x, y, left);
+    ghost_overlay_place(shown, x, y, left);
 }
 
 // The game booted on the null backend, for runs that play nothing of their own.
@@ -365,6 +398,7 @@ int check_distinct_outputs() {
     std::vector<std::pair<std::string, std::string>> seen; // key, option
     std::string key;
     if (!options.input.empty() && same_file_key(options.input, key)) seen.emplace_back(key, "--input");
+    if (!options.ghost.empty() && same_file_key(options.ghost, key)) seen.emplace_back(key, "--ghost");
     if (!options.stage_file.empty() && same_file_key(options.stage_file, key)) seen.emplace_back(key, "--stage-file");
     if (!options.load_state.empty() && same_file_key(options.load_state, key)) seen.emplace_back(key, "--load-state");
     std::vector<std::pair<std::string, std::string>> wanted = {
@@ -541,12 +575,13 @@ int run_pratfall(int argc, const char* const* argv) {
     if (!options.lint.empty()) return lint_files();
     if (int status = settings_from_file(); status >= 0) return status;
     std::vector<PadRun> script;
-    if (int status = load_input_script(script)) return status;
+    if (int status = read_input_script(options.input, script)) return status;
     if (int status = load_section_file()) return status;
     if (int status = check_distinct_outputs()) return status;
     std::unique_ptr<SaveState> loaded;
     if (int status = read_loaded_state(loaded, script)) return status;
     if (!options.render_map.empty()) return draw_section_map();
+    if (int status = trace_ghost()) return status;
     // A reader that goes away is a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     if (int status = open_outputs()) return status;

@@ -36,6 +36,8 @@ constexpr const char* kUsageHead =
     "  --map-markers         with --render-map: slots, triggers, reaches, starts,\n"
     "                        the scroll limit and the fall-death line, with a legend\n"
     "  --audio-out FILE      write the mixer's output as 48 kHz 16-bit stereo WAV\n"
+    "  --ghost FILE          in the window, the hero of the recording FILE (played\n"
+    "                        from the same start) drawn translucent beside yours\n"
     "  --splits FILE         write the run's splits (game time at each stage clear\n"
     "                        and at the ending) as JSON\n"
     "  --video-out FILE      write one frame per update as a YUV4MPEG2 video\n"
@@ -176,6 +178,7 @@ constexpr FileOption kFileOptions[] = {
     {"--audio-out", &Options::audio_out},
     {"--video-out", &Options::video_out},
     {"--splits", &Options::splits},
+    {"--ghost", &Options::ghost},
     {"--stage-file", &Options::stage_file},
     {"--config", &Options::config},
     {"--render-map", &Options::render_map},

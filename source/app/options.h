@@ -38,6 +38,7 @@ struct Options {
     int map_world = 0, map_stage = 0, map_section = 0; // its W-S-C, unless --stage-file
     bool map_markers = false;
     std::string audio_out;
+    std::string ghost;       // --ghost: a recording played beside the run
     std::string splits;      // --splits: the run's splits as JSON
     std::string video_out;   // --video-out: the frames as a YUV4MPEG2 stream
     int scale = -1;          // --scale N; 0 the largest that fits, -1 not given

@@ -15,6 +15,7 @@
 #include "assets.h"
 #include "audio_device.h"
 #include "controls.h"
+#include "ghost_overlay.h"
 #include "grrlib.h"
 #include "menu.h"
 #include "overlay.h"
@@ -563,13 +564,15 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     bool wii_remote = true;
     const double progress = stack.empty() ? quit_progress(wii_remote) : 0;
     const bool timer = stack.empty() && timer_overlay_shown();
-    if (stack.empty() && !with_notice && progress <= 0 && !timer && !show_inputs) return false;
+    const bool ghost = stack.empty() && ghost_overlay_shown();
+    if (stack.empty() && !with_notice && progress <= 0 && !timer && !show_inputs && !ghost) return false;
     if (!stack.empty()) {
         const Level& level = stack.back();
         menu_draw(menu_of(level.screen), level.selected, level.cell, frame, out);
     } else {
         std::copy(frame, frame + std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H, out);
     }
+    if (ghost) ghost_overlay_draw(out);
     if (timer) timer_overlay_draw(out);
     if (show_inputs && stack.empty()) draw_inputs(out);
     if (progress > 0)
