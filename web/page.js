@@ -120,6 +120,16 @@ function makePage(options) {
   // The gamepad's buttons (and the stick as the D-pad) at the last look, to
   // hand the menus each press once.
   let padBefore = 0;
+  // The gamepads as the browser last gave them: they change only between
+  // its tasks, so once a turn is enough (asking costs).
+  let pads = [], padsTurn = -1;
+  function gamepads() {
+    if (padsTurn !== lastTurn) {
+      pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      padsTurn = lastTurn;
+    }
+    return pads;
+  }
   let restarting = false;
 
   let audio = null, sound = null;
@@ -204,8 +214,7 @@ function makePage(options) {
     let bits = touchTapped;
     touchTapped = 0;
     for (const b of touchHeld.keys()) bits |= 1 << b;
-    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
-    for (const pad of pads) {
+    for (const pad of gamepads()) {
       if (!pad || !pad.connected) continue;
       pad.buttons.forEach((b, i) => { if (i < 32 && b.pressed) bits |= 1 << i; });
       const x = pad.axes[0] || 0, y = pad.axes[1] || 0;
@@ -432,8 +441,7 @@ function makePage(options) {
     gamepad() {
       let touched = touchLatched;
       for (const b of touchHeld.keys()) touched |= 1 << b;
-      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
-      for (const pad of pads) {
+      for (const pad of gamepads()) {
         if (!pad || !pad.connected) continue;
         let buttons = touched;
         pad.buttons.forEach((b, i) => { if (i < 32 && b.pressed) buttons |= 1 << i; });
