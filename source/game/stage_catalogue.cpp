@@ -3,6 +3,8 @@
 // is how the way back from the sky and the castle's back entrance work.
 #include "stage_catalogue.h"
 
+#include <algorithm>
+
 #include "game.h"
 #include "main.h"
 #include "stage_data.h"
@@ -102,6 +104,15 @@ void build_entry(const CatalogueEntry& entry, const SectionData& section) {
 }
 
 std::span<const CatalogueEntry> catalogue_entries() { return kCatalogue; }
+
+std::vector<StageName> catalogue_stages() {
+    std::vector<StageName> stages;
+    for (const CatalogueEntry& entry : kCatalogue) {
+        const StageName name{entry.world, entry.stage};
+        if (entry.file && std::find(stages.begin(), stages.end(), name) == stages.end()) stages.push_back(name);
+    }
+    return stages;
+}
 
 bool entry_matches(const CatalogueEntry& entry, int world, int stage, int section) {
     if (entry.world != world || entry.stage != stage) return false;

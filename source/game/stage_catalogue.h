@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 struct SectionData;
 
@@ -29,6 +30,13 @@ struct CatalogueEntry {
 };
 
 std::span<const CatalogueEntry> catalogue_entries();
+
+struct StageName {
+    int world, stage;
+    bool operator==(const StageName&) const = default;
+};
+// Every stage the catalogue has a section for, each once, in its order.
+std::vector<StageName> catalogue_stages();
 
 bool entry_matches(const CatalogueEntry& entry, int world, int stage, int section);
 

@@ -49,8 +49,6 @@ constexpr const char* kUsage =
     "  --check       exit 1 unless every stage has no stranded state and no window\n"
     "                narrower than 3 updates but at a jump its stage file marks deliberate\n";
 
-const char* const kAllStages[] = {"1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4", "3-1"};
-
 constexpr long kStallUpdates = 600;   // no progress this long is a stall
 constexpr int kMaxShift = 6;          // jumps moved by 1-6 updates either way
 constexpr int kMaxCorrections = 3;    // tries a player adapts after a failure
@@ -812,7 +810,7 @@ int parse(int argc, char** argv, Options& o) {
     }
     if (!o.file_stage.empty() || !o.route.empty()) return usage_error("--stage and --route go with --stage-file");
     if (!o.script.empty() && o.stages.size() != 1) return usage_error("--script goes with one stage");
-    if (o.stages.empty()) o.stages.assign(std::begin(kAllStages), std::end(kAllStages));
+    if (o.stages.empty()) o.stages = solvable_stages();
     return 0;
 }
 

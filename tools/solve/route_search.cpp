@@ -39,21 +39,25 @@ constexpr int kDeadlyPipe = hero::kToDeath, kFinalGoal = hero::kGoalObject;
 using screen::kIntro, screen::kPlay, screen::kEnding;
 constexpr int kFarAbove = -40'000'000; // half way to where a sequence puts the hero away
 
-// Which sections each stage passes, in order; any other section is a room
-// off the way (a bonus room without an exit, the sky that leads back to the
-// start, the castle's pipes back to its entrance). The last castle has no
-// next stage: its goal item ends the game.
-struct StageRoute {
-    const char* name;
+// The stages come from the catalogue. Most pass only their first section;
+// these pass more, in order. Any other section is a room off the way (a
+// bonus room without an exit, the sky that leads back to the start, the
+// castle's pipes back to its entrance). The last castle has no next stage:
+// its goal item ends the game.
+struct LongerRoute {
     int world, stage;
     std::vector<int> route;
-    bool ends_the_game = false;
 };
-const StageRoute kStages[] = {
-    {"1-1", 1, 1, {0}},       {"1-2", 1, 2, {0, 1, 2}},       {"1-3", 1, 3, {0}},
-    {"1-4", 1, 4, {0}},       {"2-1", 2, 1, {0}},             {"2-2", 2, 2, {0, 1, 2}},
-    {"2-3", 2, 3, {0}},       {"2-4", 2, 4, {0, 1, 2}, true}, {"3-1", 3, 1, {0}},
-};
+const LongerRoute kLongerRoutes[] = {{1, 2, {0, 1, 2}}, {2, 2, {0, 1, 2}}, {2, 4, {0, 1, 2}}};
+constexpr StageName kLastCastle{2, 4};
+
+std::string name_of(const StageName& s) { return std::to_string(s.world) + "-" + std::to_string(s.stage); }
+
+std::vector<int> route_of(const StageName& s) {
+    for (const LongerRoute& r : kLongerRoutes)
+        if (r.world == s.world && r.stage == s.stage) return r.route;
+    return {0};
+}
 
 // The pads ask the search for every scan. In an update it answers the
 // buttons chosen for that update; a wait for a button inside the update
@@ -203,20 +207,26 @@ std::string describe_place() {
 }  // namespace
 
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal) {
-    for (const StageRoute& s : kStages) {
-        if (name != s.name) continue;
-        goal = StageGoal{s.world, s.stage, s.route, to_ending || s.ends_the_game, {}, 0, false};
+    for (const StageName& s : catalogue_stages()) {
+        if (name != name_of(s)) continue;
+        goal = StageGoal{s.world, s.stage, route_of(s), to_ending || s == kLastCastle, {}, 0, false};
         return true;
     }
     return false;
+}
+
+std::vector<std::string> solvable_stages() {
+    std::vector<std::string> names;
+    for (const StageName& s : catalogue_stages()) names.push_back(name_of(s));
+    return names;
 }
 
 bool section_goal_for_next_build(bool to_ending, StageGoal& goal) {
     const int world = sta, stage = stb, section = stc;
     const char* file = section_file_for(world, stage, section);
     bool found = false;
-    for (const StageRoute& s : kStages)
-        if (s.world == world && s.stage == stage) found = stage_goal_for(s.name, to_ending, goal);
+    for (const StageName& s : catalogue_stages())
+        if (s.world == world && s.stage == stage) found = stage_goal_for(name_of(s), to_ending, goal);
     if (!found || !file) return false;
     RunStateHandle before;
     before.save();

@@ -29,6 +29,8 @@ struct StageGoal {
 // The stage goal of "W-S" (one of the nine stages); false if there is none.
 // to_ending asks for the goal item where a stage has a way on as well (1-4).
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
+// The stages the catalogue has, by name ("1-1" ... "3-1"), in its order.
+std::vector<std::string> solvable_stages();
 
 // The goal of the section the next update builds (after start_section): from
 // its start to its way out. Plays that update to see which section the

@@ -113,7 +113,11 @@ int parse(int argc, char** argv, Options& o) {
     if (o.stage.empty()) return usage_error("which stage? (1-1 ... 3-1, or game)");
     StageGoal goal;
     if (o.stage != "game" && !stage_goal_for(o.stage, false, goal))
-        return usage_error("no stage '" + o.stage + "' (1-1 1-2 1-3 1-4 2-1 2-2 2-3 2-4 3-1, or game)");
+    {
+        std::string known;
+        for (const std::string& name : solvable_stages()) known += name + " ";
+        return usage_error("no stage '" + o.stage + "' (" + known + "or game)");
+    }
     if (o.to_ending && o.stage != "1-4") return usage_error("--ending belongs to stage 1-4");
     if (!o.out.empty() && !folder_is_writable(o.out)) return usage_error("cannot write the script " + o.out);
     return 0;
@@ -160,10 +164,12 @@ std::vector<PadRun> start_a_game() {
 
 bool solve_game(const Options& o, std::vector<PadRun>& script, std::vector<std::string>& notes) {
     script = start_a_game();
-    // 1-4 goes on to world 2; the last castle ends the game.
-    for (const char* stage : {"1-1", "1-2", "1-3", "1-4", "2-1", "2-2", "2-3", "2-4"}) {
+    // 1-4 goes on to world 2; the last castle ends the game, so the stages
+    // after it are not played.
+    for (const std::string& name : solvable_stages()) {
+        const char* stage = name.c_str();
         StageGoal goal;
-        stage_goal_for(stage, false, goal);
+        stage_goal_for(name, false, goal);
         std::vector<PadRun> runs;
         std::string how;
         if (!solve_stage(goal, o, stage, runs, how) || !advance_through(goal, runs)) {
@@ -173,6 +179,7 @@ bool solve_game(const Options& o, std::vector<PadRun>& script, std::vector<std::
         std::fprintf(stderr, "%s\n", how.c_str());
         notes.push_back(how);
         script.insert(script.end(), runs.begin(), runs.end());
+        if (goal.to_ending) break;
     }
     // The staff roll plays by itself and returns to the title.
     const long roll = play_scans({}, 5000, [] { return main_ == 100; });
