@@ -68,6 +68,7 @@ constexpr const char* kUsageKeys =
     "  Quit); in a menu Escape goes back and never quits; F11, Alt+Enter fullscreen\n"
     "  - and = volume down and up, M mute, F12 screenshot (to ~/Pictures/pratfall)\n"
     "  F5 save a state, F8 load it, F6 and F7 choose its slot (1-9); F2 inputs shown\n"
+    "  F4 slow motion (100 %, 50 %, 25 %)\n"
     "  F3 the speedrun timer and splits\n"
     "A game controller: D-pad or left stick walk and crouch, D-pad up, down choose,\n"
     "  A jump and start, Y give up, Start; Back the pause menu (B goes back).\n"

@@ -90,10 +90,14 @@ void set_held(bool on) {
 
 // A fixed 60 Hz clock, whatever the monitor's refresh: when the machine falls
 // behind, the schedule restarts from now instead of hurrying to catch up.
+// Slow motion stretches the period (pacing only: the game is the same).
+int pace_percent = 100;
+
 void wait_for_tick() {
     auto now = Clock::now();
-    if (next_tick == Clock::time_point{} || now - next_tick > kPresentPeriod) next_tick = now;
-    next_tick += kPresentPeriod;
+    const auto period = kPresentPeriod * 100 / pace_percent;
+    if (next_tick == Clock::time_point{} || now - next_tick > period) next_tick = now;
+    next_tick += period;
     if (now < next_tick) std::this_thread::sleep_until(next_tick);
 }
 
@@ -114,6 +118,8 @@ const PlatformBackend& platform_backend() { return backend; }
 void platform_add_present_hook(PresentHook hook) { present_hooks.push_back(hook); }
 
 long long platform_frames_presented() { return frames_presented; }
+
+void platform_set_pace(int percent) { pace_percent = percent < 1 ? 1 : percent > 100 ? 100 : percent; }
 
 void platform_set_frames_presented(long long frames) { frames_presented = frames; }
 

@@ -50,6 +50,8 @@ void platform_add_present_hook(PresentHook hook);
 long long platform_frames_presented();
 // A run put back to a savestate goes on counting from its frames.
 void platform_set_frames_presented(long long frames);
+// The present clock at this percent of its speed, 1 to 100 (slow motion).
+void platform_set_pace(int percent);
 
 // Pumps window events (closing the window ends the program with status 0;
 // F11 and Alt+Enter toggle fullscreen) and hands the platform's own keys and

@@ -469,10 +469,11 @@ bool holds_game() { return !stack.empty(); }
 PracticeRequest practice;
 constexpr int kSlots = 9;
 bool show_inputs = false;
+int pace = 100;
 
 bool practice_key(const WindowInput& input) {
     if (input.repeat) return input.name == "F5" || input.name == "F6" || input.name == "F7" ||
-                              input.name == "F8" || input.name == "F2";
+                              input.name == "F8" || input.name == "F2" || input.name == "F4";
     if (input.name == "F5") {
         practice.save = true;
     } else if (input.name == "F8") {
@@ -482,6 +483,11 @@ bool practice_key(const WindowInput& input) {
         say("Slot " + std::to_string(practice.slot));
     } else if (input.name == "F2") {
         show_inputs = !show_inputs;
+    } else if (input.name == "F4") {
+        // 100 %, 50 %, 25 %, round: only the pace, never the game.
+        pace = pace == 100 ? 50 : pace == 50 ? 25 : 100;
+        platform_set_pace(pace);
+        say("Speed " + std::to_string(pace) + " %");
     } else {
         return false;
     }
