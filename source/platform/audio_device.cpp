@@ -40,6 +40,9 @@ void audio_device_start() {
     audio_set_muted(settings.muted);
     const PlatformBackend& backend = platform_backend();
     if (backend.window && !platform_config().mute && sound_card_open()) return;
+    // Nobody hears the mix nor reads it: the music is not decoded and the
+    // voices only fall idle as they would, which is all the game's state needs.
+    if (backend.window && !audio_out_writing()) platform_sounds_unheard();
     platform_add_present_hook(backend.sounds ? advance_with_present : advance_silently_with_present);
 }
 

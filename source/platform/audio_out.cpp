@@ -91,3 +91,8 @@ void audio_out_finish() {
     const Header h = header();
     wav.write_at(0, h.bytes, sizeof h.bytes);
 }
+
+bool audio_out_writing() {
+    std::lock_guard<std::mutex> guard(wav_lock);
+    return wav_open;
+}

@@ -11,5 +11,7 @@ bool audio_out_open(const std::string& path, std::string& error);
 // By whoever pulls the mixer: appends interleaved stereo frames, if a file is open.
 // A failed write fails the file, and the run with it.
 void audio_out_write(const std::int16_t* frames, int count);
+// Whether a file is open to take the mixer's output.
+bool audio_out_writing();
 // Writes the header's sizes (also on exit).
 void audio_out_finish();

@@ -115,6 +115,8 @@ bool platform_open(const PlatformConfig& wanted, std::string& error) {
 const PlatformConfig& platform_config() { return config; }
 const PlatformBackend& platform_backend() { return backend; }
 
+void platform_sounds_unheard() { backend.sounds = false; }
+
 void platform_add_present_hook(PresentHook hook) { present_hooks.push_back(hook); }
 
 long long platform_frames_presented() { return frames_presented; }

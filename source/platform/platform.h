@@ -38,6 +38,9 @@ struct PlatformBackend {
                  // voices only fall idle as they would
 };
 const PlatformBackend& platform_backend();
+// A window with no sound device to play to and no file to write to: from
+// here on the backend sounds nothing, as the null backend does.
+void platform_sounds_unheard();
 
 // Called by GRRLIB_Render once the frame is complete: shows it in the window
 // (scaled, letterboxed) and keeps the 60 Hz present clock; headless returns at once.

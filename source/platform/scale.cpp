@@ -140,24 +140,31 @@ ShownPicture::ShownPicture(int width, int height)
 }
 
 namespace {
-// Whole rows compared word by word with no early exit, a loop compilers
+// Blocks of a row compared word by word with no early exit, a loop compilers
 // turn into vector code everywhere (a C library's memcmp may go byte by byte,
 // as WebAssembly's does).
-bool same_row(const std::uint32_t* a, const std::uint32_t* b, int width) {
+bool same_pixels(const std::uint32_t* a, const std::uint32_t* b, int n) {
     std::uint32_t differs = 0;
-    for (int x = 0; x < width; ++x) differs |= a[x] ^ b[x];
+    for (int x = 0; x < n; ++x) differs |= a[x] ^ b[x];
     return differs == 0;
 }
 }  // namespace
 
 const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* picture) {
     changed_.clear();
-    const std::size_t row_bytes = std::size_t(width_) * 4;
+    constexpr int kBlock = 64;
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* in = picture + std::size_t(y) * width_;
         std::uint32_t* kept = copy_.data() + std::size_t(y) * width_;
-        if (known_ && same_row(in, kept, width_)) continue;
-        std::memcpy(kept, in, row_bytes);
+        // One pass: compared a block at a time up to the first pixel that
+        // differs, copied from there on, so no pixel is read twice.
+        int x = 0;
+        if (known_) {
+            while (x + kBlock <= width_ && same_pixels(in + x, kept + x, kBlock)) x += kBlock;
+            while (x < width_ && in[x] == kept[x]) ++x;
+            if (x == width_) continue;
+        }
+        std::memcpy(kept + x, in + x, std::size_t(width_ - x) * 4);
         if (!changed_.empty() && changed_.back().last == y)
             ++changed_.back().last;
         else
