@@ -71,16 +71,13 @@ constexpr std::string_view kPadButtons[] = {
 constexpr std::string_view kPadSuffix = ".pad";
 
 // The window's own keys, which no button may take.
-// The practice keys, which the shell takes as keys: F5 save, F8 load, F6 and
-// F7 the slot, F2 the input display, F4 slow motion.
-constexpr std::string_view kPracticeKeys[] = {"F2", "F4", "F5", "F6", "F7", "F8"};
 
 bool is_window_key(std::string_view key) {
     if (key == kFullscreenKey) return true;
     for (const WindowKey& own : kWindowKeys)
         if (key == own.name) return true;
-    for (std::string_view own : kPracticeKeys)
-        if (key == own) return true;
+    for (const PracticeKeyName& own : kPracticeKeys)
+        if (key == own.name) return true;
     return false;
 }
 

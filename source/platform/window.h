@@ -54,6 +54,17 @@ inline constexpr WindowKey kWindowKeys[] = {
     {"F12", WindowSignal::screenshot},  {"F3", WindowSignal::timer},
 };
 inline constexpr std::string_view kFullscreenKey = "F11";
+// The practice keys: handed up as keys, taken by the shell (never by the
+// pads), and no button may take them either.
+enum class PracticeKey { inputs, pace, save, slot_down, slot_up, load };
+struct PracticeKeyName {
+    std::string_view name;
+    PracticeKey key;
+};
+inline constexpr PracticeKeyName kPracticeKeys[] = {
+    {"F2", PracticeKey::inputs},    {"F4", PracticeKey::pace},    {"F5", PracticeKey::save},
+    {"F6", PracticeKey::slot_down}, {"F7", PracticeKey::slot_up}, {"F8", PracticeKey::load},
+};
 // What the window hands up: one of its signals, a key or a game
 // controller's button that went down (by name: the settings' key names,
 // SDL's button names "a", "b", "back", "dpup", ..., the left stick as the

@@ -472,24 +472,26 @@ bool show_inputs = false;
 int pace = 100;
 
 bool practice_key(const WindowInput& input) {
-    if (input.repeat) return input.name == "F5" || input.name == "F6" || input.name == "F7" ||
-                              input.name == "F8" || input.name == "F2" || input.name == "F4";
-    if (input.name == "F5") {
-        practice.save = true;
-    } else if (input.name == "F8") {
-        practice.load = true;
-    } else if (input.name == "F6" || input.name == "F7") {
-        practice.slot = (practice.slot - 1 + (input.name == "F6" ? kSlots - 1 : 1)) % kSlots + 1;
+    const PracticeKeyName* own = nullptr;
+    for (const PracticeKeyName& k : kPracticeKeys)
+        if (input.name == k.name) own = &k;
+    if (!own) return false;
+    if (input.repeat) return true;
+    switch (own->key) {
+    case PracticeKey::save: practice.save = true; break;
+    case PracticeKey::load: practice.load = true; break;
+    case PracticeKey::slot_down:
+    case PracticeKey::slot_up:
+        practice.slot = (practice.slot - 1 + (own->key == PracticeKey::slot_down ? kSlots - 1 : 1)) % kSlots + 1;
         say("Slot " + std::to_string(practice.slot));
-    } else if (input.name == "F2") {
-        show_inputs = !show_inputs;
-    } else if (input.name == "F4") {
+        break;
+    case PracticeKey::inputs: show_inputs = !show_inputs; break;
+    case PracticeKey::pace:
         // 100 %, 50 %, 25 %, round: only the pace, never the game.
         pace = pace == 100 ? 50 : pace == 50 ? 25 : 100;
         platform_set_pace(pace);
         say("Speed " + std::to_string(pace) + " %");
-    } else {
-        return false;
+        break;
     }
     return true;
 }
