@@ -846,15 +846,7 @@ int main(int argc, char** argv) {
         if (status < 0) std::fputs(kUsage, stdout);
         return status < 0 ? 0 : status;
     }
-    PlatformConfig config;
-    config.null = true;
-    std::string error;
-    if (!platform_open(config, error)) {
-        std::fprintf(stderr, "pratfall-fairness: %s\n", error.c_str());
-        return 1;
-    }
-    pads_use_script({});
-    game_boot(false);
+    if (!boot_for_search("pratfall-fairness", false)) return 1;
     RunStateHandle power_on;
     power_on.save();
 

@@ -26,6 +26,7 @@
 #include "game_codes.h"
 #include "main.h"
 #include "pads.h"
+#include "platform.h"
 
 // Plain data, so the search can keep states in memory it shares between
 // processes and copy them as bytes.
@@ -213,6 +214,19 @@ bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal) {
         return true;
     }
     return false;
+}
+
+bool boot_for_search(const char* program, bool from_power_on) {
+    PlatformConfig config;
+    config.null = true;
+    std::string error;
+    if (!platform_open(config, error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return false;
+    }
+    pads_use_script({});
+    game_boot(from_power_on);
+    return true;
 }
 
 std::vector<std::string> solvable_stages() {

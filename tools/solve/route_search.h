@@ -29,6 +29,11 @@ struct StageGoal {
 // The stage goal of "W-S" (one of the nine stages); false if there is none.
 // to_ending asks for the goal item where a stage has a way on as well (1-4).
 bool stage_goal_for(const std::string& name, bool to_ending, StageGoal& goal);
+// Opens the null backend and boots the game on an empty script, as every
+// search starts (with the logo when the search starts from power-on);
+// false, with a message under the program's name, when it cannot.
+bool boot_for_search(const char* program, bool from_power_on);
+
 // The stages the catalogue has, by name ("1-1" ... "3-1"), in its order.
 std::vector<std::string> solvable_stages();
 

@@ -255,16 +255,8 @@ int main(int argc, char** argv) {
         if (status < 0) std::fputs(kUsage, stdout);
         return status < 0 ? 0 : status;
     }
-    PlatformConfig config;
-    config.null = true;
-    std::string error;
-    if (!platform_open(config, error)) {
-        std::fprintf(stderr, "pratfall-solve: %s\n", error.c_str());
-        return 1;
-    }
-    pads_use_script({});
     const bool whole_game = o.stage == "game";
-    game_boot(whole_game);
+    if (!boot_for_search("pratfall-solve", whole_game)) return 1;
 
     std::vector<PadRun> script;
     std::vector<std::string> notes;
