@@ -1,5 +1,5 @@
 // The practice keys in the window under a real X server (Xvfb): a run with
-// states saved and loaded records the run as it finally went, which replays
+// states saved and loaded, time rewound and updates stepped one by one records the run as it finally went, which replays
 // headless to the hashes the window's run gave.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -37,6 +37,12 @@ const Session kSessions[] = {
      "xdotool key --window $wid F5; sleep 0.8; xdotool keyup --window $wid Right; xdotool key --window $wid F8; "
      "sleep 0.5; xdotool key --window $wid F6; xdotool key --window $wid F8; xdotool keydown --window $wid z; "
      "sleep 0.5; xdotool keyup --window $wid z; "},
+    {"RewindAndFrameAdvance",
+     "xdotool key --window $wid F5; xdotool keydown --window $wid Right; sleep 1.5; xdotool keyup --window $wid Right; "
+     "xdotool keydown --window $wid r; sleep 0.8; xdotool keyup --window $wid r; xdotool key --window $wid period; "
+     "sleep 0.3; xdotool keydown --window $wid Right; xdotool key --window $wid period; sleep 0.2; "
+     "xdotool key --window $wid period; sleep 0.2; xdotool keyup --window $wid Right; xdotool key --window $wid p; "
+     "xdotool keydown --window $wid z; sleep 0.5; xdotool keyup --window $wid z; "},
 };
 
 class PracticeWindow : public ::testing::TestWithParam<Session> {};

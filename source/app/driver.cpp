@@ -28,6 +28,7 @@
 #include "options.h"
 #include "pads_script.h"
 #include "render_map.h"
+#include "rewind.h"
 #include "run_state.h"
 #include "platform.h"
 #include "savestate.h"
@@ -156,6 +157,11 @@ void report_missing_states() {
 // --- the practice keys in the window (the shell takes them)
 
 std::unique_ptr<SaveState> slots[10];
+// R goes back up to 30 s of play; a keyframe every kKeyframeEvery updates
+// (bench/rewind_bench: the memory and the time of a step back).
+constexpr long kRewindUpdates = 30 * 30;
+constexpr int kKeyframeEvery = 10;
+Rewind rewind_ring(kRewindUpdates, kKeyframeEvery);
 // Where the hash and dump files stood after each update, so a load or a
 // rewind takes them back to the run as it now goes.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> output_ends;
@@ -228,6 +234,8 @@ void load_slot(int slot) {
     pads_place_in_script();
     sound_music_recue(state.sound, state.frames);
     cut_outputs_to(state.run.updates);
+    rewind_ring.clear();
+    rewind_ring.after_update();
     // A state from another run brings that run's start and rerecords along.
     run_start = state.start;
     rerecords = std::max(rerecords, state.rerecords) + 1;
@@ -235,10 +243,43 @@ void load_slot(int slot) {
     shell_notice("Loaded state " + std::to_string(slot));
 }
 
+// While R is held: one update back every update's time, its picture
+// shown, the sound silent; the run goes on from where it is let go. The
+// whole hold counts as one rerecord.
+void rewind_while_held() {
+    platform_silence_for_rewind(true);
+    long steps = 0;
+    bool said = false;
+    while (shell_rewind_held()) {
+        if (rewind_ring.step_back()) {
+            ++steps;
+            place_ghost(run_updates() - 1);
+        } else if (!said) {
+            shell_notice(rewind_ring.oldest() < 0 ? "Nothing to rewind yet" : "As far back as a rewind goes");
+            said = true;
+        }
+        platform_show_still();
+        platform_show_still();
+    }
+    if (steps > 0) {
+        cut_outputs_to(run_updates());
+        ++rerecords;
+        tools_used = true;
+        place_ghost(run_updates());
+        sound_music_recue(sound_table_save(), platform_frames_presented());
+    }
+    platform_silence_for_rewind(false);
+}
+
 void practice_between_updates() {
-    const PracticeRequest request = shell_take_practice_request();
-    if (request.save) save_slot(request.slot);
-    if (request.load) load_slot(request.slot);
+    rewind_ring.after_update();
+    shell_reach_update_end();
+    do {
+        const PracticeRequest request = shell_take_practice_request();
+        if (request.save) save_slot(request.slot);
+        if (request.load) load_slot(request.slot);
+        if (shell_rewind_held()) rewind_while_held();
+    } while (platform_hold_between_updates());
 }
 
 void after_update() {

@@ -21,3 +21,5 @@ void run_state_restore(const RunState& from) {
 }
 
 long run_count_update() { return ++updates_run; }
+
+long run_updates() { return updates_run; }

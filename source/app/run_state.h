@@ -23,6 +23,7 @@ void run_state_restore(const RunState& from);
 
 // The driver counts each update as it ends; returns the updates run so far.
 long run_count_update();
+long run_updates();
 
 // A run state on the heap (a world is tens of kilobytes), for keeping many.
 class RunStateHandle {

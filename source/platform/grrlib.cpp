@@ -23,6 +23,8 @@ raster::Surface frame;
 // False on the null backend: every drawing call returns at once; the
 // textures are still cut, since the game reads their sizes.
 bool drawing = false;
+bool drawing_held = false;
+bool initialised = false;
 
 constexpr std::uint32_t kBlack = 0x000000FF;
 
@@ -164,8 +166,14 @@ int GRRLIB_Init() {
     if (drawing || !platform_backend().draws) return 0;
     frame = raster::make_surface(frame_pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
     clear_frame();
-    drawing = true;
+    initialised = true;
+    drawing = !drawing_held;
     return 0;
+}
+
+void grrlib_hold_drawing(bool held) {
+    drawing_held = held;
+    drawing = initialised && !held;
 }
 
 void GRRLIB_ClipDrawing(int x, int y, int width, int height) {
@@ -315,7 +323,7 @@ const std::uint32_t* GRRLIB_FramePixels() {
 void GRRLIB_Render() {
     if (!drawing) {
         // The null backend still presents: the frame count and the hooks go on.
-        if (!platform_backend().draws) platform_show_frame(nullptr);
+        if (!platform_backend().draws || drawing_held) platform_show_frame(nullptr);
         return;
     }
     platform_show_frame(GRRLIB_FramePixels());

@@ -27,6 +27,7 @@ PadSource source = nullptr;
 
 bool recording = false;
 std::vector<PadRun> recorded; // one entry per scan while recording
+bool replaying = false;       // the scans come from the recording itself
 
 // Moves a script position past the runs whose scans are all taken.
 void skip_spent_runs(std::size_t& run, long& used) {
@@ -85,6 +86,11 @@ template <typename Mask>
 void scan(Pad& pad, Mask PadRun::*field, Mask (*device_held)(), bool wii_remote) {
     platform_pump_events();
     Mask held = 0;
+    if (replaying) {
+        if (std::size_t(pad.scans) < recorded.size()) held = recorded[std::size_t(pad.scans)].*field;
+        take_snapshot(pad, held);
+        return;
+    }
     if (source) {
         held = source(pad.scans).*field;
     } else if (scripted) {
@@ -171,7 +177,14 @@ void pads_place_in_script() {
     }
 }
 
+void pads_play_recording(bool on) { replaying = on; }
+
+void pads_cut_recording(long scans) {
+    if (scans >= 0 && std::size_t(scans) < recorded.size()) recorded.resize(std::size_t(scans));
+}
+
 void pads_reset() {
+    replaying = false;
     gc_pad = Pad{};
     wii_pad = Pad{};
     scripted = false;

@@ -32,6 +32,14 @@ bool pads_recording_on();
 // there. Starts recording if it was not.
 void pads_set_recording(const std::vector<PadRun>& runs);
 
+// While on, each scan takes the recording's scan of its number (nothing
+// past its end), the script and the devices left where they are: a rewind
+// plays the run again from a keyframe to the update it goes back to.
+void pads_play_recording(bool on);
+// The recording cut to its first `scans` scans (a rewound run goes on from
+// there).
+void pads_cut_recording(long scans);
+
 // Back to start-up: devices, no script, no recording, nothing held (tests).
 void pads_reset();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio_device.h"
+#include "audio_mixer.h"
 #include "grrlib.h"
 #include "pads_script.h"
 #include "platform_shell.h"
@@ -81,10 +82,19 @@ bool shell_holds_game() { return shell.holds_game && shell.holds_game(); }
 // the mixer, so the music stops where it was and goes on from there.
 // What was pressed while held is forgotten, so a key tapped in a pause
 // never acts when the game goes on.
+// The reasons the sound card is paused for: a hold, a hold between two
+// updates, a rewind.
+enum Silence : unsigned { kHeld = 1, kHeldBetween = 2, kRewinding = 4 };
+unsigned silenced = 0;
+void silence(unsigned reason, bool on) {
+    silenced = on ? silenced | reason : silenced & ~reason;
+    audio_device_pause(silenced != 0);
+}
+
 void set_held(bool on) {
     if (on == held) return;
     held = on;
-    audio_device_pause(on);
+    silence(kHeld, on);
     if (!on) pads_after_hold();
 }
 
@@ -100,6 +110,10 @@ void wait_for_tick() {
     next_tick += period;
     if (now < next_tick) std::this_thread::sleep_until(next_tick);
 }
+
+// Updates played again out of sight (a rewind), and the backend as it was.
+bool unseen = false;
+PlatformBackend seen_backend = kWindowBackend;
 
 }  // namespace
 
@@ -125,8 +139,31 @@ void platform_set_pace(int percent) { pace_percent = percent < 1 ? 1 : percent >
 
 void platform_set_frames_presented(long long frames) { frames_presented = frames; }
 
+void platform_play_unseen(bool on, bool drawn) {
+    if (on && !unseen) seen_backend = backend;
+    unseen = on;
+    backend = seen_backend;
+    if (on) {
+        backend.draws = backend.draws && drawn;
+        backend.sounds = false;
+    }
+    grrlib_hold_drawing(on && !drawn);
+}
+
+void platform_show_still() {
+    if (!window_is_open()) return;
+    window_pump(0, on_window_input);
+    show(nullptr);
+    if (!config.unpaced) wait_for_tick();
+}
+
 void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;
+    if (unseen) {
+        mixer_advance_silently(kFramesPerPresent);
+        if (frame) game_frame.take(frame);
+        return;
+    }
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
     const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
@@ -136,6 +173,7 @@ void platform_show_frame(const std::uint32_t* frame) {
 }
 
 void platform_pump_events() {
+    if (unseen) return;
     window_pump(0, on_window_input);
     // The shell holds the game right here, in the scan or present that saw
     // the pause, sleeping on the window's events; its words still change in time.
@@ -146,6 +184,21 @@ void platform_pump_events() {
         set_held(shell_holds_game());
     }
 }
+
+bool platform_hold_between_updates() {
+    bool still = shell_holds_game();
+    if (still && window_is_open()) {
+        silence(kHeldBetween, true);
+        show(nullptr);
+        window_pump(shell.wakes_in_ms ? shell.wakes_in_ms() : -1, on_window_input);
+        show(nullptr);
+        still = shell_holds_game();
+    }
+    if (!still) silence(kHeldBetween, false);
+    return still;
+}
+
+void platform_silence_for_rewind(bool on) { silence(kRewinding, on); }
 
 void platform_set_shell(const ShellHooks& hooks) { shell = hooks; }
 
@@ -162,6 +215,7 @@ const std::uint32_t* platform_last_frame() { return game_frame.pixels(); }
 const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_changed; }
 
 void platform_wait_for_button_tick() {
+    if (unseen) return;
     if (!backend.window) {
         if (pads_script_exhausted()) {
             std::fprintf(stderr, config.unscripted

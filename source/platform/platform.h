@@ -56,6 +56,19 @@ void platform_set_frames_presented(long long frames);
 // The present clock at this percent of its speed, 1 to 100 (slow motion).
 void platform_set_pace(int percent);
 
+// Updates played again out of sight, to reach a point of the run that is
+// gone (a rewind): while on, a present only counts its frame and moves the
+// voices on as the null backend does; nothing is shown, sounded, handed to
+// the present hooks or waited for, no window event is taken, and a screen
+// waiting for a button waits no tick. Drawn, each frame is drawn and kept as
+// the last one presented (what a rewind shows); else nothing is drawn and the
+// world goes on as on the null backend.
+void platform_play_unseen(bool on, bool drawn);
+// The last frame presented, with the shell's words over it, shown for one
+// present period (a rewind's picture), the window's events taken but the
+// game never held. Counts no frame.
+void platform_show_still();
+
 // Pumps window events (closing the window ends the program with status 0;
 // F11 and Alt+Enter toggle fullscreen) and hands the platform's own keys and
 // the window's focus to the shell (platform_shell.h). While the shell holds
@@ -69,6 +82,17 @@ void platform_pump_events();
 // with the input script used up, nothing can ever be pressed, so the run
 // ends with status 3.
 void platform_wait_for_button_tick();
+
+// Between two updates, while the shell holds the game there (frame
+// advance): sleeps once on the window's events and shows the picture again,
+// the sound paused meanwhile; true while the game is still held. Buttons
+// held as the game goes on reach it at once, so a step is played with them.
+bool platform_hold_between_updates();
+// The sound paused while a rewind goes back (or not).
+void platform_silence_for_rewind(bool on);
+
+// The graphics kit draws nothing while held (platform_play_unseen).
+void grrlib_hold_drawing(bool held);
 
 // Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
 bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);

@@ -303,6 +303,13 @@ void window_pump(int wait_ms, WindowInputHandler input_handler) {
         case SDL_KEYDOWN:
             if (key_down(event.key)) continue;
             break;
+        case SDL_KEYUP:
+            if (const std::string name = platform_key_name(SDL_GetScancodeName(event.key.keysym.scancode)); !name.empty()) {
+                WindowInput up{WindowInputKind::key, {}, name, false};
+                up.up = true;
+                hand_up(up);
+            }
+            break;
         case SDL_CONTROLLERBUTTONDOWN: pad_button_down(event.cbutton); break;
         case SDL_CONTROLLERAXISMOTION: stick_moved(event.caxis); break;
         case SDL_MOUSEMOTION: pointer_at(event.motion.x, event.motion.y, false); break;

@@ -56,7 +56,7 @@ inline constexpr WindowKey kWindowKeys[] = {
 inline constexpr std::string_view kFullscreenKey = "F11";
 // The practice keys: handed up as keys, taken by the shell (never by the
 // pads), and no button may take them either.
-enum class PracticeKey { inputs, pace, save, slot_down, slot_up, load };
+enum class PracticeKey { inputs, pace, save, slot_down, slot_up, load, rewind, advance };
 struct PracticeKeyName {
     std::string_view name;
     PracticeKey key;
@@ -64,9 +64,10 @@ struct PracticeKeyName {
 inline constexpr PracticeKeyName kPracticeKeys[] = {
     {"F2", PracticeKey::inputs},    {"F4", PracticeKey::pace},    {"F5", PracticeKey::save},
     {"F6", PracticeKey::slot_down}, {"F7", PracticeKey::slot_up}, {"F8", PracticeKey::load},
+    {"R", PracticeKey::rewind},     {".", PracticeKey::advance},
 };
 // What the window hands up: one of its signals, a key or a game
-// controller's button that went down (by name: the settings' key names,
+// controller's button that went down (or a key let go) (by name: the settings' key names,
 // SDL's button names "a", "b", "back", "dpup", ..., the left stick as the
 // D-pad), a controller plugged in or out, or the mouse.
 // The mouse comes as a pointer: moved, or its left button clicked ("click"),
@@ -77,6 +78,7 @@ struct WindowInput {
     WindowSignal signal{};
     std::string name;     // also a signal's key
     bool repeat = false;  // a key held down, repeating
+    bool up = false;      // a key let go (practice keys held, such as rewind)
     int x = -1, y = -1;   // the pointer's place
 };
 // True when the input is taken: a taken key never reaches the pads.

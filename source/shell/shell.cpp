@@ -162,9 +162,18 @@ void open(Screen screen, int selected = 0) {
     controls_note.clear();
     quit_since[0] = quit_since[1] = {};
 }
+// Frame advance: the game held between two updates, over the picture
+// uncovered. The key asks for the hold at the end of the update going on,
+// and once held lets exactly one more update run.
+enum class Stepping { off, asked, held, one_update };
+Stepping stepping = Stepping::off;
+// The rewind key is down (the driver goes back while it is).
+bool rewind_held = false;
+
 void close_all() {
     stack.clear();
     capturing = false;
+    stepping = Stepping::off;
 }
 void back() {
     if (!stack.empty()) stack.pop_back();
@@ -391,7 +400,9 @@ bool on_signal(const WindowInput& input) {
     }
     switch (input.signal) {
     case WindowSignal::pause:
-        if (stack.empty())
+        if (stack.empty() && stepping == Stepping::held)
+            stepping = Stepping::off;  // P plays on from a frame advance
+        else if (stack.empty())
             open(Screen::pause);
         else
             close_all();
@@ -404,6 +415,7 @@ bool on_signal(const WindowInput& input) {
             back();
         break;
     case WindowSignal::focus_lost:
+        rewind_held = false;  // its key is let go where the window never hears it
         if (stack.empty() && platform_settings().pause_on_focus_loss) open(Screen::pause);
         break;
     case WindowSignal::volume_down: step_volume(-10); break;
@@ -429,8 +441,35 @@ void point(const WindowInput& input) {
     if (input.name == "click" && (cell >= 0 || menu_of(level.screen).items[item].cells.empty())) act(MenuAction::choose);
 }
 
+const PracticeKeyName* practice_key_of(const std::string& name) {
+    for (const PracticeKeyName& k : kPracticeKeys)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+std::string_view practice_key_name(PracticeKey key) {
+    for (const PracticeKeyName& k : kPracticeKeys)
+        if (k.key == key) return k.name;
+    return "";
+}
+
 bool on_input(const WindowInput& input) {
     MenuAction action;
+    if (input.up) {
+        const PracticeKeyName* own = practice_key_of(input.name);
+        if (own && own->key == PracticeKey::rewind) rewind_held = false;
+        return own != nullptr;
+    }
+    // The frame advance key in the pause menu: the menu goes, and the game
+    // plays one update and stays held there, its picture uncovered.
+    if (input.kind == WindowInputKind::key && !capturing && !stack.empty() && stack.back().screen == Screen::pause &&
+        !input.repeat) {
+        if (const PracticeKeyName* own = practice_key_of(input.name); own && own->key == PracticeKey::advance) {
+            close_all();
+            stepping = Stepping::one_update;
+            return true;
+        }
+    }
     switch (input.kind) {
     case WindowInputKind::pointer:
         if (stack.empty()) return false;
@@ -462,7 +501,7 @@ bool on_input(const WindowInput& input) {
     return false;
 }
 
-bool holds_game() { return !stack.empty(); }
+bool holds_game() { return !stack.empty() || stepping == Stepping::held; }
 
 // --- the practice keys: taken here, done by the driver between two updates
 
@@ -472,12 +511,12 @@ bool show_inputs = false;
 int pace = 100;
 
 bool practice_key(const WindowInput& input) {
-    const PracticeKeyName* own = nullptr;
-    for (const PracticeKeyName& k : kPracticeKeys)
-        if (input.name == k.name) own = &k;
+    const PracticeKeyName* own = practice_key_of(input.name);
     if (!own) return false;
     if (input.repeat) return true;
     switch (own->key) {
+    case PracticeKey::rewind: rewind_held = true; break;
+    case PracticeKey::advance: stepping = stepping == Stepping::held ? Stepping::one_update : Stepping::asked; break;
     case PracticeKey::save: practice.save = true; break;
     case PracticeKey::load: practice.load = true; break;
     case PracticeKey::slot_down:
@@ -523,6 +562,21 @@ void draw_inputs(std::uint32_t* out) {
         overlay_text(out, x + 5, kTop + (kHeight - 16) / 2, s.label, s.held ? kOverlayWhite : 0xA0A0A0FF);
         x += w + 4;
     }
+}
+
+// A small label at the top of the picture: the rewind going, or the frame advance's hold.
+void draw_practice_state(std::uint32_t* out) {
+    std::string text;
+    if (rewind_held)
+        text = "<< Rewind";
+    else if (stepping == Stepping::held)
+        text = "Held: " + std::string(practice_key_name(PracticeKey::advance)) + " one update, P play";
+    if (text.empty()) return;
+    const int w = overlay_text_width(text) + 12;
+    constexpr int kTop = 36, kHeight = 20;
+    const int left = (GRRLIB_FRAME_W - w) / 2;
+    overlay_fill(out, left, kTop, w, kHeight, 0x000000B0);
+    overlay_text(out, left + 6, kTop + (kHeight - 16) / 2, text, kOverlayWhite);
 }
 
 // --- the quit button, held
@@ -573,7 +627,9 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     const double progress = stack.empty() ? quit_progress(wii_remote) : 0;
     const bool timer = stack.empty() && timer_overlay_shown();
     const bool ghost = stack.empty() && ghost_overlay_shown();
-    if (stack.empty() && !with_notice && progress <= 0 && !timer && !show_inputs && !ghost) return false;
+    const bool practice_state = stack.empty() && (rewind_held || stepping == Stepping::held);
+    if (stack.empty() && !with_notice && progress <= 0 && !timer && !show_inputs && !ghost && !practice_state)
+        return false;
     if (!stack.empty()) {
         const Level& level = stack.back();
         menu_draw(menu_of(level.screen), level.selected, level.cell, frame, out);
@@ -583,6 +639,7 @@ bool draw(const std::uint32_t* frame, std::uint32_t* out) {
     if (ghost) ghost_overlay_draw(out);
     if (timer) timer_overlay_draw(out);
     if (show_inputs && stack.empty()) draw_inputs(out);
+    if (practice_state) draw_practice_state(out);
     if (progress > 0)
         draw_quit_hold(out, progress, wii_remote);
     else if (with_notice)
@@ -608,6 +665,12 @@ PracticeRequest shell_take_practice_request() {
 }
 
 void shell_notice(const std::string& text) { say(text); }
+
+bool shell_rewind_held() { return rewind_held && stack.empty(); }
+
+void shell_reach_update_end() {
+    if (stepping == Stepping::asked || stepping == Stepping::one_update) stepping = Stepping::held;
+}
 
 void shell_show_inputs(bool on) { show_inputs = on; }
 

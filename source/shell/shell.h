@@ -20,5 +20,11 @@ struct PracticeRequest {
 PracticeRequest shell_take_practice_request();
 // A notice at the foot of the picture for a moment (what the driver did).
 void shell_notice(const std::string& text);
+// True while the rewind key is held (and no menu is open): the driver goes
+// back an update at a time meanwhile.
+bool shell_rewind_held();
+// Between two updates: a frame advance asked or stepped holds the game from
+// here (platform_hold_between_updates).
+void shell_reach_update_end();
 // The input display, as the settings start it.
 void shell_show_inputs(bool on);
