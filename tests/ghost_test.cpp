@@ -8,6 +8,7 @@
 #include "ghost.h"
 #include "input_script.h"
 #include "program_run.h"
+#include "savestate.h"
 
 namespace {
 using program_run::pratfall;
@@ -51,6 +52,12 @@ TEST(Ghost, TheTraceIsTheRecordingsRunAsItsDumpShows) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> dump = lines_of(slurp(dir / "d.jsonl"));
         ASSERT_EQ(dump.size(), trace.size());
+        // Its timer starts where the dump shows the first intro handing over to play.
+        long play_start = staged ? 0 : -1;
+        for (std::size_t i = 1; i < dump.size() && play_start < 0; ++i)
+            if (field(dump[i], "main_") == 1 && field(dump[i - 1], "main_") == 10) play_start = long(i) + 1;
+        EXPECT_GT(play_start, staged ? -1 : 1);
+        EXPECT_EQ(ghost_play_start(trace, !staged), play_start);
         for (std::size_t i = 0; i < dump.size(); i += 97) {
             const GhostPoint& g = trace[i];
             const std::vector<int> want = {field(dump[i], "main_"), field(dump[i], "sta"), field(dump[i], "stb"),
@@ -58,6 +65,32 @@ TEST(Ghost, TheTraceIsTheRecordingsRunAsItsDumpShows) {
                                            field(dump[i], "mb")};
             EXPECT_EQ(want, (std::vector<int>{g.screen, g.world, g.stage, g.section, g.fx, g.ma, g.mb})) << i;
         }
+    }
+}
+
+// A ghost plays from the start its recording's header names.
+TEST(Ghost, ItsStartIsTheOneItsHeaderNames) {
+    struct Case {
+        const char* text;
+        bool named;
+        RunStart start;
+    };
+    const Case cases[] = {
+        {"# recorded by pratfall 0.1.0\n# start: power-on\n30 right\n", true, {}},
+        {"# the best run of stage 1-2: 0:36.83 (1105 updates)\n# recorded by pratfall 0.1.0; replay with --stage 1-2-0\n"
+         "# start: --stage 1-2-1\n30 right\n",
+         true, {true, 1, 2, 1}},
+        {"# 1-1: cleared in 784 updates; replay with --stage 1-1-0\n30 right\n", false, {}},
+        {"# start: --stage 1-2\n", false, {}},
+        {"# start: --stage 1-2-0 and more\n", false, {}},
+        // Only the comments before the first line of input are its header.
+        {"30 right\n# start: --stage 1-2-0\n", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RunStart start{true, 9, 9, 9};
+        EXPECT_EQ(savestate_recording_start(c.text, start), c.named);
+        if (c.named) EXPECT_EQ(start, c.start);
     }
 }
 

@@ -81,6 +81,79 @@ TEST(Splits, NamedAndTimedAsTheStateDumpShows) {
     }
 }
 
+// A run loaded from a state is timed as if it had been played from its
+// start: its splits file is the straight run's.
+TEST(Splits, ARunFromAStateHasTheStraightRunsSplits) {
+    struct Case {
+        const char* args;
+        std::vector<long> saves;
+    };
+    const Case cases[] = {
+        {"--input '" PRATFALL_SOURCE_DIR "/tests/playthrough/game.txt' --updates 9067", {1, 200, 2500, 7201, 9066}},
+        {"--input '" PRATFALL_SOURCE_DIR "/tests/playthrough/2-4.txt' --stage 2-4 --updates 1200", {1, 600, 1106}},
+    };
+    const auto dir = program_run::scratch_dir("pratfall_splits_");
+    for (const Case& c : cases) {
+        std::string saves;
+        for (long n : c.saves) saves += " --save-state " + std::to_string(n) + ":s" + std::to_string(n) + ".state";
+        auto r = pratfall(dir, "--null " + std::string(c.args) + " --splits straight.json" + saves);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string args = c.args;
+        if (const auto stage = args.find(" --stage"); stage != std::string::npos) args.erase(stage, 12);
+        for (long n : c.saves) {
+            SCOPED_TRACE(std::string(c.args) + ", from update " + std::to_string(n));
+            r = pratfall(dir, "--null " + args + " --load-state s" + std::to_string(n) + ".state --splits loaded.json");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(slurp(dir / "loaded.json"), slurp(dir / "straight.json"));
+        }
+    }
+}
+
+// Going back to the end of an update leaves the splits as a run that had
+// played only that far, and on from there as the whole run.
+TEST(Splits, GoingBackIsPlayingOnlyThatFar) {
+    struct Case {
+        bool from_title;
+        SplitView before;
+        std::vector<SplitView> views;
+    };
+    const SplitView title{100, 1, 1, 0}, intro11{10, 1, 1, 0}, play11{1, 1, 1, 0}, intro12{10, 1, 2, 0},
+        play12{1, 1, 2, 0}, intro13{10, 1, 3, 0}, play13{1, 1, 3, 0}, ending{2, 1, 3, 0};
+    const Case cases[] = {
+        // From the title: play, a death (back to 1-1's intro), two clears, the ending.
+        {true, title, {title, title, intro11, play11, play11, intro11, play11, intro12, play12, play12, intro13, play13, ending, ending}},
+        // --stage 1-2: play from the first update, a death, the clear.
+        {false, play12, {play12, play12, intro12, play12, play12, intro13, play13}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t back = 0; back <= c.views.size(); ++back) {
+            SCOPED_TRACE("back to update " + std::to_string(back));
+            const std::vector<SplitView> far(c.views.begin(), c.views.begin() + long(back));
+            splits_replay(c.from_title, c.before, far);
+            const SplitRun want_there = splits_run();
+            splits_replay(c.from_title, c.before, c.views);
+            const SplitRun whole = splits_run();
+            splits_back_to(long(back), back ? c.views[back - 1] : c.before);
+            const auto same = [](const SplitRun& a, const SplitRun& b) {
+                EXPECT_EQ(a.category, b.category);
+                EXPECT_EQ(a.started, b.started);
+                EXPECT_EQ(a.finished, b.finished);
+                EXPECT_EQ(a.world, b.world);
+                if (a.started) EXPECT_EQ(a.start, b.start);
+                ASSERT_EQ(a.splits.size(), b.splits.size());
+                for (std::size_t i = 0; i < a.splits.size(); ++i) {
+                    EXPECT_EQ(a.splits[i].name, b.splits[i].name);
+                    EXPECT_EQ(a.splits[i].update, b.splits[i].update);
+                }
+            };
+            same(splits_run(), want_there);
+            // The stage being played is back too: the run goes on as it went.
+            for (std::size_t u = back; u < c.views.size(); ++u) splits_step(long(u) + 1, c.views[u]);
+            same(splits_run(), whole);
+        }
+    }
+}
+
 TEST(Splits, GameTimeIsTheUpdateCountCutToHundredths) {
     const std::pair<long, const char*> cases[] = {
         {0, "0:00.00"},     {1, "0:00.03"},    {2, "0:00.06"},      {29, "0:00.96"},

@@ -120,8 +120,13 @@ void report_missing_shots() {
     }
 }
 
+// The run as it has gone so far, with its start and how it was made.
+std::string recording_text() {
+    return savestate_recording_header(run_start, rerecords, tools_used) + format_input_script(pads_recording());
+}
+
 void write_recording() {
-    std::string text = savestate_recording_header(run_start, rerecords, tools_used) + format_input_script(pads_recording());
+    const std::string text = recording_text();
     record_out.write(text.data(), text.size());
 }
 
@@ -240,6 +245,7 @@ void load_slot(int slot) {
     run_start = state.start;
     rerecords = std::max(rerecords, state.rerecords) + 1;
     tools_used = true;
+    speedrun_went_back(state.run.updates);
     shell_notice("Loaded state " + std::to_string(slot));
 }
 
@@ -309,7 +315,7 @@ void after_update() {
 }
 
 // Reads an input script (--input, --ghost); returns 0 or the exit status of a bad script.
-int read_input_script(const std::string& path, std::vector<PadRun>& runs) {
+int read_input_script(const std::string& path, std::vector<PadRun>& runs, std::string* whole = nullptr) {
     if (path.empty()) return 0;
     std::string text;
     if (std::string reason; !read_file(path, text, &reason))
@@ -320,35 +326,80 @@ int read_input_script(const std::string& path, std::vector<PadRun>& runs) {
                      e.token.c_str(), e.reason.c_str());
         return 2;
     }
+    if (whole) *whole = std::move(text);
     return 0;
 }
 
-std::vector<GhostPoint> ghost;
+// A ghost: --ghost's recording (for any category), or the best run kept
+// for one category, shown when the run turns out to be of it.
+struct Ghost {
+    std::string category; // "" for --ghost
+    RunStart start;
+    std::vector<GhostPoint> trace;
+    long play_start = -1; // the update at whose end its timer started
+};
+std::vector<Ghost> ghosts;
 
-// --ghost: the recording traced before anything of the run starts.
-int trace_ghost() {
-    if (options.ghost.empty()) return 0;
-    std::vector<PadRun> runs;
-    if (int status = read_input_script(options.ghost, runs)) return status;
+bool add_ghost(const std::string& category, const RunStart& start, const std::vector<PadRun>& script) {
+    Ghost g{category, start, {}, -1};
     std::string error;
-    if (!ghost_trace(runs, options.has_stage, options.world, options.stage, options.section, ghost, error)) {
+    if (!ghost_trace(script, start.stage, start.world, start.stage_number, start.section, g.trace, error)) {
         std::fprintf(stderr, "pratfall: %s\n", error.c_str());
-        return 1;
+        return false;
+    }
+    g.play_start = ghost_play_start(g.trace, !start.stage);
+    ghosts.push_back(std::move(g));
+    return true;
+}
+
+// The ghosts traced before anything of the run starts: --ghost's, from the
+// start its header names (else the run's), and in the window the best runs
+// kept of the categories a run from this start can be. Returns 0 or the
+// exit status; a kept best run that cannot be read only says so.
+int trace_ghosts(const RunStart& run_at) {
+    if (!options.ghost.empty()) {
+        std::vector<PadRun> runs;
+        std::string text;
+        if (int status = read_input_script(options.ghost, runs, &text)) return status;
+        RunStart start = run_at;
+        savestate_recording_start(text, start);
+        return add_ghost("", start, runs) ? 0 : 1;
+    }
+    if (options.headless) return 0;
+    const std::string stage = "stage " + std::to_string(run_at.world) + "-" + std::to_string(run_at.stage_number) +
+                              (run_at.section ? "-" + std::to_string(run_at.section) : "");
+    for (const std::string& category : speedrun_best_categories()) {
+        if (run_at.stage ? category != stage : category.rfind("stage ", 0) == 0) continue;
+        std::vector<PadRun> script;
+        RunStart start;
+        std::string note;
+        if (speedrun_best_run(category, script, start, note)) add_ghost(category, start, script);
+        else if (!note.empty()) std::fprintf(stderr, "pratfall: %s\n", note.c_str());
     }
     return 0;
 }
 
-// The ghost's hero for the frames of the next update, in the window.
+// The ghost's hero for the frames of the next update, in the window. The
+// ghost keeps the player's game time: its timer started when the player's did.
 void place_ghost(long updates_done) {
-    if (ghost.empty() || !platform_backend().window) return;
+    if (ghosts.empty() || !platform_backend().window) return;
     static bool pictured = false;
     if (!pictured && grap[0][0] && grap[0][0]->pixels) {
         ghost_overlay_picture(grap[0][0]->pixels, int(grap[0][0]->w), int(grap[0][0]->h));
         pictured = true;
     }
+    const SplitRun& run = splits_run();
+    const Ghost* ghost = nullptr;
+    for (const Ghost& g : ghosts)
+        if (g.category.empty() || (platform_settings().best_ghost && run.started && g.category == run.category)) {
+            ghost = &g;
+            break;
+        }
     int x = 0, y = 0;
     bool left = false;
-    const bool shown = ghost_place(ghost, updates_done + 1, x, y, left);
+    long update = updates_done + 1;
+    if (ghost && run.started && ghost->play_start >= 0) update += ghost->play_start - run.start;
+    const bool shown = ghost && ghost_place(ghost->trace, update, x, y, left);
     ghost_overlay_place(shown, x, y, left);
 }
 
@@ -588,6 +639,21 @@ int read_loaded_state(std::unique_ptr<SaveState>& state, const std::vector<PadRu
     return 0;
 }
 
+// The world as the splits saw it after each update of the state's history,
+// played on the null backend in a child process. Before the platform opens.
+bool trace_history(const SaveState& state, std::vector<SplitView>& history) {
+    std::vector<GhostPoint> trace;
+    std::string error;
+    const RunStart& s = state.start;
+    if (!ghost_trace(state.history, s.stage, s.world, s.stage_number, s.section, trace, error)) {
+        std::fprintf(stderr, "pratfall: %s\n", error.c_str());
+        return false;
+    }
+    trace.resize(std::min(trace.size(), std::size_t(std::max(0L, state.run.updates))));
+    for (const GhostPoint& p : trace) history.push_back({p.screen, p.world, p.stage, p.section});
+    return true;
+}
+
 // The game booted and put where the state stands, the music cued to it.
 void start_from_state(const SaveState& state) {
     game_boot(false);
@@ -622,7 +688,11 @@ int run_pratfall(int argc, const char* const* argv) {
     std::unique_ptr<SaveState> loaded;
     if (int status = read_loaded_state(loaded, script)) return status;
     if (!options.render_map.empty()) return draw_section_map();
-    if (int status = trace_ghost()) return status;
+    const RunStart run_at = loaded ? loaded->start : RunStart{options.has_stage, options.world, options.stage, options.section};
+    if (!options.headless) speedrun_read_bests();
+    if (int status = trace_ghosts(run_at)) return status;
+    std::vector<SplitView> history;
+    if (loaded && !trace_history(*loaded, history)) return 1;
     // A reader that goes away is a failed write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     if (int status = open_outputs()) return status;
@@ -658,12 +728,14 @@ int run_pratfall(int argc, const char* const* argv) {
     run_start = RunStart{options.has_stage, options.world, options.stage, options.section};
     if (!loaded) {
         if (options.has_stage) start_section(options.world, options.stage, options.section);
-        speedrun_start(!options.has_stage, platform_backend().window);
+        speedrun_start(!options.has_stage, platform_backend().window, recording_text);
         game_main(!options.has_stage, after_update);
         platform_exit(0); // the player asked to quit
     }
     start_from_state(*loaded);
-    speedrun_start(!run_start.stage, platform_backend().window);
+    const SplitView before = run_start.stage ? SplitView{1, run_start.world, run_start.stage_number, run_start.section}
+                                             : SplitView{100, 0, 0, 0};
+    speedrun_resume(!run_start.stage, platform_backend().window, before, history);
     if (options.updates >= 0 && loaded->run.updates >= options.updates) platform_exit(0);
     for (;;) {
         Mainprogram();

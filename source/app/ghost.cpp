@@ -15,7 +15,7 @@
 #include "system.h"
 
 namespace {
-constexpr int kPlay = 1;
+constexpr int kPlay = 1, kIntro = 10;
 
 bool write_all(int fd, const void* data, std::size_t size) {
     const char* at = static_cast<const char*>(data);
@@ -87,6 +87,13 @@ bool ghost_trace(const std::vector<PadRun>& script, bool has_stage, int world, i
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return true;
+}
+
+long ghost_play_start(const std::vector<GhostPoint>& trace, bool from_power_on) {
+    if (!from_power_on) return 0;
+    for (std::size_t i = 1; i < trace.size(); ++i)
+        if (trace[i].screen == kPlay && trace[i - 1].screen == kIntro) return long(i) + 1;
+    return -1;
 }
 
 bool ghost_place(const std::vector<GhostPoint>& trace, long update, int& x, int& y, bool& facing_left) {

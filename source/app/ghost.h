@@ -21,6 +21,11 @@ struct GhostPoint {
 bool ghost_trace(const std::vector<PadRun>& script, bool has_stage, int world, int stage, int section,
                  std::vector<GhostPoint>& trace, std::string& error);
 
+// The update at whose end the traced run's play began, when its timer
+// started (see splits.h): 0 for a run that starts in play (--stage), -1
+// when its play never begins.
+long ghost_play_start(const std::vector<GhostPoint>& trace, bool from_power_on);
+
 // Where the ghost's hero is drawn in the 640x480 picture after the player's
 // update `update` (1-based), seen through the player's camera; false when
 // the ghost is elsewhere (another section or screen, or its run is over).

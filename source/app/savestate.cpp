@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -350,4 +352,26 @@ std::string savestate_recording_header(const RunStart& start, long rerecords, bo
         text += "# rerecords: " + std::to_string(rerecords) +
                 "\n# tools: savestates or rewind; this is the input as the run finally went\n";
     return text;
+}
+
+bool savestate_recording_start(const std::string& text, RunStart& start) {
+    const std::string mark = "# start: ";
+    for (std::size_t at = 0; at < text.size() && text[at] == '#';) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind(mark, 0) != 0) continue;
+        const std::string where = line.substr(mark.size());
+        if (where == "power-on") {
+            start = RunStart{};
+            return true;
+        }
+        RunStart s{true, 0, 0, 0};
+        char rest = 0;
+        if (std::sscanf(where.c_str(), "--stage %d-%d-%d%c", &s.world, &s.stage_number, &s.section, &rest) != 3)
+            return false;
+        start = s;
+        return true;
+    }
+    return false;
 }

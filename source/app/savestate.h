@@ -60,3 +60,6 @@ std::string savestate_slot_path(int slot);
 
 // "# recorded by ..." and the lines that say how a recording was made.
 std::string savestate_recording_header(const RunStart& start, long rerecords, bool tools_used);
+// The start such a header names ("# start: power-on" or "--stage W-S-C");
+// false when the text has no such line.
+bool savestate_recording_start(const std::string& text, RunStart& start);

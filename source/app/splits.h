@@ -29,11 +29,27 @@ struct SplitRun {
     int world = 0;         // the world being played now
 };
 
+// What the splits read of the world after an update: main_, sta, stb, stc.
+struct SplitView {
+    int screen, world, stage, section;
+};
+SplitView split_view_now();
+
 // Before the first update: whether the run started from power-on (else
 // --stage), read with the world as it stands then.
 void splits_begin(bool from_power_on);
 // After each update, with its 1-based number: true when it made a split.
 bool splits_after_update(long update);
+// The same with the world as `now` shows it.
+bool splits_step(long update, const SplitView& now);
+// The splits of a run that went back to the end of update `update` (a state
+// loaded from its own past): what came later is forgotten, and `now` is the
+// world as it stands there.
+void splits_back_to(long update, const SplitView& now);
+// The splits of a run that starts from a state: its start's (as for
+// splits_begin) and the world after each update of its history, played
+// through the rule as if the run had been timed all along.
+void splits_replay(bool from_power_on, const SplitView& before, const std::vector<SplitView>& after_each);
 const SplitRun& splits_run();
 // The game time at the end of that update; -1 before play has started.
 long splits_game_time(long update);

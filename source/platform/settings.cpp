@@ -50,6 +50,8 @@ const Scalar kScalars[] = {
      "Show the speedrun timer and splits over the picture (yes or no); F3 toggles it."},
     {kWindow, "inputs", nullptr, &Settings::show_inputs, 0, 0,
      "Show the buttons held over the picture (yes or no); F2 toggles it while playing."},
+    {kWindow, "ghost", nullptr, &Settings::best_ghost, 0, 0,
+     "Show your best run of the category being played as a ghost when no --ghost is given (yes or no)."},
     {kSound, "master_volume", &Settings::master_volume, nullptr, 0, 100,
      "Overall loudness in percent, 0 to 100; - and = step it while playing."},
     {kSound, "music_volume", &Settings::music_volume, nullptr, 0, 100,

@@ -47,6 +47,7 @@ struct Settings {
     bool pause_on_focus_loss = true;
     bool timer = false;             // F3: the speedrun timer over the picture
     bool show_inputs = false;       // F2: the buttons held, over the picture
+    bool best_ghost = true;         // the category's best run as the ghost
     std::vector<ButtonKeys> keys = default_button_keys();
     bool operator==(const Settings&) const = default;
 };

@@ -263,6 +263,7 @@ Menu options_menu() {
         {"Fullscreen", on_off(window_fullscreen()), [](int) { toggle_fullscreen(); }, nullptr, {}},
         flag("Pause on focus loss", &Settings::pause_on_focus_loss),
         flag("Speedrun timer (F3)", &Settings::timer),
+        flag("Best run as ghost", &Settings::best_ghost),
         {"Back", "", nullptr, back, {}},
     };
     m.label_width = 20;
