@@ -271,6 +271,7 @@ void rewind_while_held() {
         cut_outputs_to(run_updates());
         ++rerecords;
         tools_used = true;
+        speedrun_went_back(run_updates());
         place_ghost(run_updates());
         sound_music_recue(sound_table_save(), platform_frames_presented());
     }
