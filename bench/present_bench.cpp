@@ -2,7 +2,10 @@
 // a window-sized buffer at whole scales 1 to 3, and the row comparison that
 // decides what is scaled at all (a frame alike in every row, as the second
 // present of an update is, and one changed in every row). A frame copy of
-// the same size is the floor to read them against.
+// the same size is the floor to read them against. The window's rows are
+// streamed past the cache, which a buffer the benchmark keeps hot makes look
+// slower than they are beside the display; bench/window_cpu.sh measures the
+// share a real window takes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 Letterbox letterbox_in(int window_w, int window_h, int width, int height) {
     Letterbox box;
     if (window_w <= 0 || window_h <= 0 || width <= 0 || height <= 0) return box;
@@ -65,22 +69,45 @@ struct AnyLayout {
     }
 };
 
-// One source row widened scale times into out.
-template <typename Convert>
-void widen_row(const std::uint32_t* in, int width, int scale, std::uint32_t* out, Convert convert) {
+// Window rows are written once and handed to the display, never read back
+// here: where the processor has streaming stores (SSE2) and the rows are
+// 16-byte aligned they go past the cache, which spares the read of each
+// line before it is written and leaves the cache to the game's frame.
+struct CachedStores {
+    static void put(std::uint32_t* p, Lanes v) { store(p, v); }
+    static void done() {}
+};
+#if defined(__SSE2__)
+struct StreamingStores {
+    static void put(std::uint32_t* p, Lanes v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), __m128i(v)); }
+    // The display reads the rows from another thread or process: every
+    // streamed line lands before the window is told to show them.
+    static void done() { _mm_sfence(); }
+};
+#else
+using StreamingStores = CachedStores;
+#endif
+
+// One source row widened scale times into out and, at scale 2, into the
+// row below it as well, from the same registers.
+template <typename Stores, typename Convert>
+void widen_row(const std::uint32_t* in, int width, int scale, std::uint32_t* out, std::uint32_t* below,
+               Convert convert) {
     int x = 0;
     switch (scale) {
     case 1:
-        for (; x + kLanes <= width; x += kLanes) store(out + x, convert(load(in + x)));
+        for (; x + kLanes <= width; x += kLanes) Stores::put(out + x, convert(load(in + x)));
         for (; x < width; ++x) out[x] = convert(in[x]);
         break;
     case 2:
         for (; x + kLanes <= width; x += kLanes) {
-            const Lanes c = convert(load(in + x));
-            store(out + 2 * x, pairs<0>(c));
-            store(out + 2 * x + kLanes, pairs<2>(c));
+            const Lanes c = convert(load(in + x)), left = pairs<0>(c), right = pairs<2>(c);
+            Stores::put(out + 2 * x, left);
+            Stores::put(out + 2 * x + kLanes, right);
+            Stores::put(below + 2 * x, left);
+            Stores::put(below + 2 * x + kLanes, right);
         }
-        for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = convert(in[x]);
+        for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = below[2 * x] = below[2 * x + 1] = convert(in[x]);
         break;
     default:
         for (; x < width; ++x, out += scale) {
@@ -101,11 +128,22 @@ void scale_rows_as(const std::uint32_t* picture, int width, int height, int firs
     auto out_row = [&](int y) { return reinterpret_cast<std::uint32_t*>(target + pitch * (box.y + y)) + box.x; };
     const int scale = box.w / width;
     if (scale >= 1 && box.w == width * scale && box.h == height * scale) {
-        for (int row = first_row; row < last_row; ++row) {
-            std::uint32_t* out = out_row(row * scale);
-            widen_row(picture + std::size_t(row) * width, width, scale, out, convert);
-            for (int k = 1; k < scale; ++k) std::memcpy(out_row(row * scale + k), out, std::size_t(box.w) * 4);
-        }
+        auto rows = [&](auto stores) {
+            using Stores = decltype(stores);
+            for (int row = first_row; row < last_row; ++row) {
+                std::uint32_t* out = out_row(row * scale);
+                std::uint32_t* below = scale == 2 ? out_row(row * scale + 1) : out;
+                widen_row<Stores>(picture + std::size_t(row) * width, width, scale, out, below, convert);
+                for (int k = scale == 2 ? 2 : 1; k < scale; ++k)
+                    std::memcpy(out_row(row * scale + k), out, std::size_t(box.w) * 4);
+            }
+            Stores::done();
+        };
+        const bool aligned = (reinterpret_cast<std::uintptr_t>(out_row(0)) | pitch) % 16 == 0;
+        if (aligned && scale <= 2)
+            rows(StreamingStores{});
+        else
+            rows(CachedStores{});
         return;
     }
     // Shrunk to a window smaller than the picture: each target pixel takes the
