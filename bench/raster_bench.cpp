@@ -37,7 +37,10 @@ void FrameCopy(benchmark::State& state) {
 }
 BENCHMARK(FrameCopy)->Unit(benchmark::kMicrosecond);
 
-// 0: the title; 1: section 1-1-0 after the hero has walked a while; 2: a hint box open.
+// 0: the title; 1: section 1-1-0 after the hero has walked a while; 2: a
+// hint box open. Drawn whole (the frame before a fill of all of it), or
+// over itself (the calls made and compared, nothing drawn). Presenting (and
+// the sound mixed with it) is left out of the timing.
 void WorldDrawing(benchmark::State& state) {
     harness::reset();
     if (state.range(0) >= 1) {
@@ -46,10 +49,18 @@ void WorldDrawing(benchmark::State& state) {
         harness::updates(60);
     }
     if (state.range(0) == 2) tmsgtype = 1, tmsgtm = 0, tmsg = 1, tmsgy = 300;
+    const bool whole = state.range(1) == 1;
     for (auto _ : state) {
+        state.PauseTiming();
+        GRRLIB_Render();
+        if (whole) {
+            GRRLIB_Rectangle(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0x123456FF, true);
+            GRRLIB_Render();
+        }
+        state.ResumeTiming();
         rpaint();
         benchmark::DoNotOptimize(GRRLIB_FramePixels());
     }
 }
-BENCHMARK(WorldDrawing)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorldDrawing)->ArgsProduct({{0, 1, 2}, {1, 0}})->ArgNames({"scene", "whole"})->Unit(benchmark::kMicrosecond);
 }  // namespace

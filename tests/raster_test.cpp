@@ -312,6 +312,108 @@ TEST(Drawing, CoordinatesFarOffOrNotNumbersAtAllLeaveTheFrameAlone) {
     EXPECT_TRUE(after == before);
 }
 
+// A scene of every kind of call, for frames drawn over the one before.
+struct Scene {
+    struct Item {
+        int kind, x, y, w, h;
+        std::uint32_t color;
+        Rect clip;
+    };
+    std::vector<Item> items;
+};
+
+struct Dice {
+    std::uint32_t state;
+    int operator()(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % std::uint32_t(n));
+    }
+};
+
+Scene::Item random_item(Dice& roll) {
+    const std::uint32_t colors[] = {0x336699FF, 0xC0408060, 0x000000FF, 0xFFFFFFFF, 0x80FF40FF, 0x20E0A0B0};
+    Scene::Item it{roll(9), roll(700) - 30, roll(540) - 30, 1 + roll(200), 1 + roll(160), colors[roll(6)], {}};
+    it.clip = roll(3) ? Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}
+                      : Rect{roll(400), roll(300), 50 + roll(300), 30 + roll(250)};
+    return it;
+}
+
+void draw_scene(const Scene& scene, GRRLIB_texImg* sprite, std::size_t read_after = SIZE_MAX) {
+    for (std::size_t i = 0; i < scene.items.size(); ++i) {
+        if (i == read_after) GRRLIB_FramePixels();
+        const Scene::Item& it = scene.items[i];
+        GRRLIB_ClipDrawing(it.clip.x, it.clip.y, it.clip.w, it.clip.h);
+        const float x = float(it.x), y = float(it.y), w = float(it.w), h = float(it.h);
+        const std::uint32_t tint = it.color | 0xFF;
+        switch (it.kind) {
+        case 0: GRRLIB_Rectangle(x, y, w, h, it.color, true); break;
+        case 1: GRRLIB_Rectangle(x, y, w, h, it.color, false); break;
+        case 2: GRRLIB_Line(x, y, x + w * 3, y + h * 2 - 150, it.color); break;
+        case 3: {
+            const float fan[] = {x, y, x + w, y + 10, x + w + 20, y + h, x + 5, y + h + 30, x - 25, y + h / 2};
+            GRRLIB_TriangleFan(fan, 5, it.color);
+            break;
+        }
+        case 4: GRRLIB_DrawImg(x, y, sprite, 0, 1, 1, 0xFFFFFFFF); break;
+        case 5: GRRLIB_DrawImg(x, y, sprite, 0, it.w % 2 ? -1 : 1, it.h % 2 ? -1 : 1, it.color); break;
+        case 6: GRRLIB_DrawPart(x, y, float(it.w % 9), float(it.h % 7), 12, 11, sprite, 0, 1, 1, tint); break;
+        case 7: GRRLIB_DrawImg(x, y, sprite, float(it.w % 90), 1.5f, 2, 0xFFFFFFFF); break;
+        default: GRRLIB_Rectangle(0, 0, GRRLIB_FRAME_W, float(it.y % 60), 0x000000FF, true); break;
+        }
+    }
+    GRRLIB_ClipDrawing(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+}
+
+std::vector<std::uint32_t> frame_of(const Scene& scene, GRRLIB_texImg* sprite, std::size_t read_after) {
+    draw_scene(scene, sprite, read_after);
+    const std::vector<std::uint32_t> pixels(GRRLIB_FramePixels(), GRRLIB_FramePixels() + GRRLIB_FRAME_W * GRRLIB_FRAME_H);
+    GRRLIB_Render();
+    return pixels;
+}
+
+TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {
+    harness::boot();
+    // Transparent, opaque and partly transparent texels.
+    GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(24, 20);
+    for (unsigned i = 0; i < 24 * 20; ++i) {
+        const std::uint32_t alphas[] = {0, 255, 255, 90, 0, 255, 200};
+        sprite->pixels[i] = (0x9E3779B9u * (i + 1) & 0xFFFFFF00) | alphas[i / 5 % 7];
+    }
+    const Scene nothing{};
+    const Scene wipe{{{0, 0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0x123456FF, {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}}}};
+    Dice roll{12345};
+    for (int round = 0; round < 300; ++round) {
+        Scene before;
+        // Mostly the game's own shape: the play area filled first, the border black last.
+        if (roll(4)) before.items.push_back({0, 80, 30, 480, 420, 0x5080F0FF, {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}});
+        for (int i = roll(25); i > 0; --i) before.items.push_back(random_item(roll));
+        if (roll(4)) before.items.push_back({0, 0, 0, 80, 480, 0x000000FF, {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}});
+        Scene after = before;
+        for (int change = roll(4); change > 0; --change) {
+            const int at = after.items.empty() ? 0 : roll(int(after.items.size()));
+            switch (after.items.empty() ? 0 : roll(4)) {
+            case 0: after.items.insert(after.items.begin() + at, random_item(roll)); break;
+            case 1: after.items.erase(after.items.begin() + at); break;
+            case 2: after.items[std::size_t(at)].x += roll(17) - 8, after.items[std::size_t(at)].y += roll(9) - 4; break;
+            default: after.items[std::size_t(at)].color ^= 0x40404000; break;
+            }
+        }
+        const std::size_t read_after = roll(3) ? SIZE_MAX : std::size_t(roll(int(after.items.size()) + 1));
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        frame_of(round % 7 ? before : nothing, sprite, SIZE_MAX);
+        const std::vector<std::uint32_t> over_last = frame_of(after, sprite, read_after);
+        // What the frame keeps of itself (where it is black already) holds too.
+        const std::vector<std::uint32_t> empty = frame_of(nothing, sprite, SIZE_MAX);
+        ASSERT_EQ(std::count(empty.begin(), empty.end(), 0x000000FFu), std::ptrdiff_t(empty.size()));
+        frame_of(wipe, sprite, SIZE_MAX);
+        const std::vector<std::uint32_t> whole = frame_of(after, sprite, read_after);
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ(over_last[i], whole[i]) << "at " << i % GRRLIB_FRAME_W << "," << i / GRRLIB_FRAME_W;
+        // And drawn once more, unchanged.
+        ASSERT_TRUE(frame_of(after, sprite, SIZE_MAX) == whole);
+    }
+}
+
 TEST(Drawing, NoCallTakesAnythingFromTheHeap) {
     harness::boot();
     GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(5, 3);

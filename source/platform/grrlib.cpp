@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform.h"
@@ -49,8 +51,8 @@ raster::Rect bounding(raster::Rect a, raster::Rect b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Pixels in r (within the clip rectangle) may no longer be black.
-void touched(raster::Rect r) { dirty = bounding(dirty, raster::clipped(r, frame.clip)); }
+// Pixels in r (already within the drawing's clip) may no longer be black.
+void touched(raster::Rect r) { dirty = bounding(dirty, r); }
 
 // r is black now: the box shrinks where r spans it whole across.
 void blackened(raster::Rect r) {
@@ -68,13 +70,6 @@ void blackened(raster::Rect r) {
     }
 }
 
-// Black over the part of r that may not be black yet.
-void paint_black(raster::Surface& s, raster::Rect r) {
-    r = raster::clipped(r, s.clip);
-    raster::fill(s, raster::clipped(r, dirty), kBlack);
-    blackened(r);
-}
-
 // Every pixel a line or fan through the points can reach.
 raster::Rect points_bounds(const float* xy, int points) {
     if (points <= 0) return {};
@@ -86,24 +81,286 @@ raster::Rect points_bounds(const float* xy, int points) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-void clear_frame() { clear_pending = true; }
-void frame_ready(raster::Rect covered = {}) {
+// The frame is drawn from a list. Each drawing call only notes what it
+// does, by value; the list is drawn when the frame is asked for (shown,
+// shot, read). The frame before keeps its list, and what is drawn is
+// only what differs: where the two lists make the same calls in the same
+// order, the pixels already there are the ones the new list would make.
+// Most frames repeat the one before, or differ by a sprite or two, so
+// most of a frame is left as it is. The game still makes every call.
+enum Op : std::uint32_t { kFill, kBlit, kTurned, kStrip, kFan };
+
+std::uint32_t float_bits(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+float bits_float(std::uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// One call, every field an integer so that two are compared as bytes
+// (floats by their bits: the same bits draw the same pixels).
+struct Command {
+    const raster::RunTable* runs; // blits
+    std::uint32_t op, color;
+    raster::Rect clip;
+    raster::Rect bounds; // every pixel it may change, within the clip
+    raster::Rect area;   // fills: the rectangle; blits: the texels drawn
+    std::int32_t x, y;   // blits: the top-left
+    std::uint32_t flips; // blits: 1 mirrored left to right, 2 top to bottom
+    std::uint32_t turned[5]; // turned blits: the box x, y, w, h and the angle
+    std::int32_t points;     // strips and fans
+    std::int32_t first;      // where their points start in the list's points: not compared
+};
+static_assert(std::has_unique_object_representations_v<Command>, "commands are compared as bytes");
+constexpr std::size_t kComparedBytes = offsetof(Command, first);
+
+// Room for the busiest frame many times over, kept from the start so that
+// no drawing call allocates; a frame with more draws the rest at once.
+constexpr std::size_t kMaxCommands = 8192, kMaxPoints = 16384;
+struct DrawList {
+    std::vector<Command> commands;
+    std::vector<float> points;
+    const float* xy(const Command& c) const { return points.data() + c.first; }
+    bool same(std::size_t i, const DrawList& other, std::size_t j) const {
+        const Command &a = commands[i], &b = other.commands[j];
+        if (std::memcmp(&a, &b, kComparedBytes) != 0) return false;
+        return a.points == 0 || std::memcmp(xy(a), other.xy(b), sizeof(float) * 2 * std::size_t(a.points)) == 0;
+    }
+};
+DrawList lists[2];
+DrawList* now = &lists[0];  // this frame's calls
+DrawList* last = &lists[1]; // the calls whose pixels the frame holds
+// Whether the frame's pixels are what `last` draws: not at first, nor
+// after a frame whose list was cut short or whose textures changed
+// (`list_broken`).
+bool last_holds = false;
+bool list_broken = false;
+// This frame's calls already drawn; whether its list has been drawn at all.
+std::size_t drawn = 0;
+bool started = false;
+
+// Where a new list differs from the last, in bands of rows: each band the
+// columns [x0, x1) that are drawn again.
+constexpr int kBandRows = 16, kBands = (GRRLIB_FRAME_H + kBandRows - 1) / kBandRows;
+struct Damage {
+    int x0[kBands], x1[kBands];
+    long long area = 0;
+    void reset() {
+        std::fill(std::begin(x0), std::end(x0), GRRLIB_FRAME_W);
+        std::fill(std::begin(x1), std::end(x1), 0);
+        area = 0;
+    }
+    void add(raster::Rect r) {
+        r = raster::clipped(r, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
+        if (r.w <= 0 || r.h <= 0) return;
+        for (int b = r.y / kBandRows; b <= (r.y + r.h - 1) / kBandRows; ++b)
+            x0[b] = std::min(x0[b], r.x), x1[b] = std::max(x1[b], r.x + r.w);
+    }
+    long long measure() {
+        area = 0;
+        for (int b = 0; b < kBands; ++b)
+            if (x1[b] > x0[b]) area += (x1[b] - x0[b]) * kBandRows;
+        return area;
+    }
+    raster::Rect band(int b) const {
+        return raster::clipped(raster::Rect{x0[b], b * kBandRows, x1[b] - x0[b], kBandRows},
+                               raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
+    }
+};
+Damage damage;
+
+// The parts of the frame a drawing goes to: all of it, or the damaged bands.
+struct Limits {
+    raster::Rect rect[kBands];
+    int count = 0;
+};
+Limits whole_frame() {
+    Limits l;
+    l.rect[0] = raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
+    l.count = 1;
+    return l;
+}
+// The bands of the damage that meet r, each cut to r's rows.
+Limits damaged_in(raster::Rect r) {
+    Limits l;
+    if (r.w <= 0 || r.h <= 0) return l;
+    for (int b = std::max(r.y, 0) / kBandRows; b <= std::min(r.y + r.h - 1, GRRLIB_FRAME_H - 1) / kBandRows; ++b) {
+        const raster::Rect part = raster::clipped(damage.band(b), r);
+        if (part.w > 0 && part.h > 0) l.rect[l.count++] = part;
+    }
+    return l;
+}
+
+// Black over the part of r (within the clip c) that may not be black yet.
+void paint_black(raster::Rect c, raster::Rect r, const Limits& limits) {
+    r = raster::clipped(r, c);
+    const raster::Rect target = raster::clipped(r, dirty);
+    for (int i = 0; i < limits.count; ++i) {
+        raster::Surface s = frame;
+        s.clip = raster::clipped(target, limits.rect[i]);
+        raster::fill(s, s.clip, kBlack);
+    }
+    blackened(r);
+}
+
+void frame_ready(const Limits& limits, raster::Rect covered = {}) {
     if (!clear_pending) return;
     clear_pending = false;
-    raster::Surface whole = frame;
-    raster::set_clip(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
+    const raster::Rect whole{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
     if (covered.w <= 0 || covered.h <= 0) {
-        paint_black(whole, whole.clip);
+        paint_black(whole, whole, limits);
         return;
     }
     const int right = covered.x + covered.w, bottom = covered.y + covered.h;
-    paint_black(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, covered.y});
-    paint_black(whole, raster::Rect{0, bottom, GRRLIB_FRAME_W, GRRLIB_FRAME_H - bottom});
-    paint_black(whole, raster::Rect{0, covered.y, covered.x, covered.h});
-    paint_black(whole, raster::Rect{right, covered.y, GRRLIB_FRAME_W - right, covered.h});
+    paint_black(whole, raster::Rect{0, 0, GRRLIB_FRAME_W, covered.y}, limits);
+    paint_black(whole, raster::Rect{0, bottom, GRRLIB_FRAME_W, GRRLIB_FRAME_H - bottom}, limits);
+    paint_black(whole, raster::Rect{0, covered.y, covered.x, covered.h}, limits);
+    paint_black(whole, raster::Rect{right, covered.y, GRRLIB_FRAME_W - right, covered.h}, limits);
 }
 
+// One call drawn into the parts of the frame `limits` names (the frame's
+// bookkeeping, the clearing and the black box, as if it were drawn whole).
+void execute(const Command& c, const float* xy, const Limits& frame_limits, bool partial) {
+    const Limits limits = partial ? damaged_in(c.bounds) : frame_limits;
+    if (c.op == kFill) {
+        const bool opaque = (c.color & 0xFF) == 0xFF;
+        frame_ready(frame_limits, opaque ? c.bounds : raster::Rect{});
+        if (c.color == kBlack) {
+            paint_black(c.clip, c.area, limits);
+            return;
+        }
+    } else {
+        frame_ready(frame_limits);
+    }
+    touched(c.bounds);
+    for (int i = 0; i < limits.count; ++i) {
+        raster::Surface s = frame;
+        s.clip = raster::clipped(c.clip, limits.rect[i]);
+        switch (c.op) {
+        case kFill: raster::fill(s, c.area, c.color); break;
+        case kBlit: raster::blit(s, *c.runs, c.area, c.x, c.y, c.flips & 1, c.flips & 2, c.color); break;
+        case kTurned:
+            raster::blit_transformed(s, *c.runs, c.area, bits_float(c.turned[0]), bits_float(c.turned[1]),
+                                     bits_float(c.turned[2]), bits_float(c.turned[3]), bits_float(c.turned[4]),
+                                     c.flips & 1, c.flips & 2, c.color);
+            break;
+        case kStrip:
+            // Cut to the whole clip, as drawn whole; only the pixels kept to the part.
+            s.clip = c.clip;
+            s.limit = limits.rect[i];
+            raster::line_strip(s, xy, c.points, c.color);
+            break;
+        case kFan: raster::fan(s, xy, c.points, c.color); break;
+        }
+    }
+}
+
+// Marks where the two lists differ: what both draw alike at the start and
+// at the end is skipped, and when they are as long, the calls in between
+// that match place for place.
+void find_damage(const DrawList& was, const DrawList& is) {
+    damage.reset();
+    const std::size_t n_was = was.commands.size(), n_is = is.commands.size();
+    const std::size_t n = std::min(n_was, n_is);
+    std::size_t head = 0;
+    while (head < n && is.same(head, was, head)) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && is.same(n_is - 1 - tail, was, n_was - 1 - tail)) ++tail;
+    if (n_was == n_is) {
+        for (std::size_t i = head; i < n_is - tail; ++i)
+            if (!is.same(i, was, i)) damage.add(was.commands[i].bounds), damage.add(is.commands[i].bounds);
+    } else {
+        for (std::size_t i = head; i < n_was - tail; ++i) damage.add(was.commands[i].bounds);
+        for (std::size_t i = head; i < n_is - tail; ++i) damage.add(is.commands[i].bounds);
+    }
+}
+
+// Over half the frame to draw again: drawn whole, the same pixels for less.
+constexpr long long kMostDamage = std::int64_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H / 2;
+
+// Draws the calls noted since the last flush.
+void flush() {
+    const Limits all = whole_frame();
+    if (!started) {
+        started = true;
+        bool partial = false;
+        if (last_holds && !list_broken) {
+            find_damage(*last, *now);
+            const long long area = damage.measure();
+            if (area == 0) {
+                // Nothing differs: the frame holds these very pixels, its
+                // black box and all.
+                clear_pending = false;
+                drawn = now->commands.size();
+                return;
+            }
+            partial = area <= kMostDamage;
+        }
+        if (partial) {
+            Limits bands;
+            for (int b = 0; b < kBands; ++b) {
+                const raster::Rect r = damage.band(b);
+                if (r.w > 0 && r.h > 0) bands.rect[bands.count++] = r;
+            }
+            for (const Command& c : now->commands) execute(c, now->xy(c), bands, true);
+            frame_ready(bands);
+            drawn = now->commands.size();
+            return;
+        }
+    }
+    for (; drawn < now->commands.size(); ++drawn) {
+        const Command& c = now->commands[drawn];
+        execute(c, now->xy(c), all, false);
+    }
+    frame_ready(all);
+}
+
+// Notes a call; a frame with more calls than the list holds draws them at
+// once. A call that can change no pixel (off the frame or the clip, as
+// many of the world's are) is dropped: the frame is black before its
+// first drawing whichever call that is.
+void record(Command c, const float* xy = nullptr, int points = 0) {
+    c.clip = frame.clip;
+    c.bounds = raster::clipped(c.bounds, frame.clip);
+    if (c.bounds.w <= 0 || c.bounds.h <= 0) return;
+    c.points = points;
+    DrawList& list = *now;
+    if (list.commands.size() == kMaxCommands || list.points.size() + 2 * std::size_t(points) > kMaxPoints) {
+        flush();
+        list_broken = true;
+        execute(c, xy, whole_frame(), false);
+        return;
+    }
+    c.first = std::int32_t(list.points.size());
+    if (points) list.points.insert(list.points.end(), xy, xy + 2 * points);
+    list.commands.push_back(c);
+}
+
+// The frame is shown: its list is the one the next frame is held to.
+void end_frame() {
+    flush();
+    std::swap(now, last);
+    last_holds = !list_broken;
+    now->commands.clear();
+    now->points.clear();
+    drawn = 0;
+    started = false;
+    list_broken = false;
+    clear_pending = true;
+}
+
+// A texture's runs freed: calls of this frame that use them are drawn
+// first, and no list holds for the frame after (a new table may come at
+// the old one's address).
 void forget_runs(GRRLIB_texImg* tex) {
+    if (tex->gpu) {
+        if (drawing) flush();
+        list_broken = true;
+    }
     raster::free_runs(tex->gpu);
     tex->gpu = nullptr;
 }
@@ -146,26 +403,37 @@ void compose_part(int x, int y, int partx, int party, int partw, int parth,
 void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y, float degrees, float sx,
                    float sy, std::uint32_t color) {
     if (!tex || !drawing || tex->w == 0 || tex->h == 0) return;
-    frame_ready();
-    const raster::RunTable& runs = runs_of(tex);
+    Command c{};
+    c.runs = &runs_of(tex);
+    c.color = color;
+    c.area = src;
+    c.flips = (sx < 0 ? 1u : 0u) | (sy < 0 ? 2u : 0u);
     if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
-        const int left = raster::whole_pixels(x), top = raster::whole_pixels(y);
-        touched(raster::Rect{left, top, src.w, src.h});
-        raster::blit(frame, runs, src, left, top, sx < 0, sy < 0, color);
+        c.op = kBlit;
+        c.x = raster::whole_pixels(x);
+        c.y = raster::whole_pixels(y);
+        c.bounds = raster::Rect{c.x, c.y, src.w, src.h};
+        record(c);
         return;
     }
     const float w = float(src.w), h = float(src.h);
     const float dw = w * std::fabs(sx), dh = h * std::fabs(sy);
-    touched(frame.clip);
-    raster::blit_transformed(frame, runs, src, x + (w - dw) / 2, y + (h - dh) / 2, dw, dh, degrees, sx < 0,
-                             sy < 0, color);
+    c.op = kTurned;
+    const float box[5] = {x + (w - dw) / 2, y + (h - dh) / 2, dw, dh, degrees};
+    for (int i = 0; i < 5; ++i) c.turned[i] = float_bits(box[i]);
+    c.bounds = raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
+    record(c);
 }
 }  // namespace
 
 int GRRLIB_Init() {
     if (drawing || !platform_backend().draws) return 0;
     frame = raster::make_surface(frame_pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
-    clear_frame();
+    for (DrawList& list : lists) {
+        list.commands.reserve(kMaxCommands);
+        list.points.reserve(kMaxPoints);
+    }
+    clear_pending = true;
     initialised = true;
     drawing = !drawing_held;
     return 0;
@@ -174,6 +442,15 @@ int GRRLIB_Init() {
 void grrlib_hold_drawing(bool held) {
     drawing_held = held;
     drawing = initialised && !held;
+    // Calls not shown yet belong to no frame now: the next starts afresh.
+    if (!now->commands.empty() || started) {
+        if (started) last_holds = false;
+        now->commands.clear();
+        now->points.clear();
+        drawn = 0;
+        started = false;
+        clear_pending = true;
+    }
 }
 
 void GRRLIB_ClipDrawing(int x, int y, int width, int height) {
@@ -280,15 +557,13 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
     if (!drawing) return;
     if (filled) {
         // Whole pixels from the corner; a size under one pixel still fills one.
-        const raster::Rect r{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
-                            std::max(raster::whole_pixels(height), 1)};
-        frame_ready((color & 0xFF) == 0xFF ? raster::clipped(r, frame.clip) : raster::Rect{});
-        if (color == kBlack) {
-            paint_black(frame, r);
-            return;
-        }
-        touched(r);
-        raster::fill(frame, r, color);
+        Command c{};
+        c.op = kFill;
+        c.color = color;
+        c.area = raster::Rect{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
+                              std::max(raster::whole_pixels(height), 1)};
+        c.bounds = c.area;
+        record(c);
         return;
     }
     const float xy[] = {x, y, x + width, y, x + width, y + height, x, y + height, x, y};
@@ -302,21 +577,25 @@ void GRRLIB_Line(float x1, float y1, float x2, float y2, std::uint32_t color) {
 
 void GRRLIB_LineStrip(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
-    frame_ready();
-    touched(points_bounds(xy, points));
-    raster::line_strip(frame, xy, points, color);
+    Command c{};
+    c.op = kStrip;
+    c.color = color;
+    c.bounds = points_bounds(xy, points);
+    record(c, xy, std::max(points, 0));
 }
 
 void GRRLIB_TriangleFan(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
-    frame_ready();
-    touched(points_bounds(xy, points));
-    raster::fan(frame, xy, points, color);
+    Command c{};
+    c.op = kFan;
+    c.color = color;
+    c.bounds = points_bounds(xy, points);
+    record(c, xy, std::max(points, 0));
 }
 
 const std::uint32_t* GRRLIB_FramePixels() {
     if (!drawing) return nullptr;
-    frame_ready();
+    flush();
     return frame_pixels;
 }
 
@@ -327,5 +606,5 @@ void GRRLIB_Render() {
         return;
     }
     platform_show_frame(GRRLIB_FramePixels());
-    clear_frame();
+    end_frame();
 }

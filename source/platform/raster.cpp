@@ -42,7 +42,7 @@ struct Translucent {
 };
 
 void plot(Surface& s, int x, int y, std::uint32_t color) {
-    if (!inside(s.clip, x, y)) return;
+    if (!inside(s.clip, x, y) || !inside(s.limit, x, y)) return;
     std::uint32_t& d = s.pixels[std::size_t(y) * s.width + x];
     d = channel(color, 0) == 255 ? color : Translucent(color).over(d);
 }
@@ -354,7 +354,7 @@ Surface make_surface(std::uint32_t* pixels, int width, int height) {
                      kMaxHeight);
         height = kMaxHeight;
     }
-    return Surface{pixels, width, height, Rect{0, 0, width, height}};
+    return Surface{pixels, width, height, Rect{0, 0, width, height}, Rect{0, 0, width, height}};
 }
 
 void set_clip(Surface& s, Rect r) { s.clip = clipped(r, Rect{0, 0, s.width, s.height}); }

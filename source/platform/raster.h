@@ -19,17 +19,21 @@ int whole_pixels(float v);
 // The part of r inside the clip rectangle c (empty: w or h 0).
 Rect clipped(Rect r, Rect c);
 
-// A picture to draw into; `clip` always lies inside it.
+// A picture to draw into; `clip` always lies inside it. Every drawing but a
+// line is decided pixel by pixel, so a narrower clip leaves the pixels it
+// keeps as they would be. A line is cut to `clip` before it is stepped, so
+// to redraw only a part of a picture its pixels are held to `limit` as well.
 struct Surface {
     std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     Rect clip;
+    Rect limit;
 };
 
 // Fans keep one span per row in a fixed table: taller pictures are refused.
 constexpr int kMaxHeight = 2048;
 
-// A width x height picture over `pixels`, clipped to the whole of it.
+// A width x height picture over `pixels`, clipped and limited to the whole of it.
 Surface make_surface(std::uint32_t* pixels, int width, int height);
 // Clips to r within the picture; an empty r (w or h <= 0) clips everything away.
 void set_clip(Surface& s, Rect r);
