@@ -138,21 +138,28 @@ int fade_gain(int frames_in) {
     return int(t * t / kFadeUnity * (3LL * kFadeUnity - 2 * t) / kFadeUnity);
 }
 
+// Moves one source frame on: at the end of the current buffer the queued one
+// follows without a gap, or the voice falls idle (false).
+bool next_source_frame(Voice& v) {
+    if (++v.frame >= v.current.frames) {
+        v.frame -= v.current.frames;
+        v.current = v.queued;
+        v.queued = Buffer{};
+        if (v.current.frames == 0) {
+            v.active = false;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Moves one output frame on; at the end of the current buffer the queued one
 // follows without a gap, or the voice falls idle.
 void advance(Voice& v) {
     v.phase += v.rate;
     while (v.phase >= kMixerRate) {
         v.phase -= kMixerRate;
-        if (++v.frame >= v.current.frames) {
-            v.frame -= v.current.frames;
-            v.current = v.queued;
-            v.queued = Buffer{};
-            if (v.current.frames == 0) {
-                v.active = false;
-                return;
-            }
-        }
+        if (!next_source_frame(v)) return;
         if (resampled(v) && v.bus < 0) slide_window(v);
     }
 }
@@ -260,12 +267,9 @@ int bus_resample(const Bus& b, int c) {
     return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
 }
 
-void mix_bus(int index, int* left, int* right, int frames) {
-    Bus& b = buses[index];
-    if (!b.used) return;
-    int members[ASND_VOICES], count = 0;
-    for (int n = 1; n < ASND_VOICES; ++n)
-        if (voices[n].active && voices[n].bus == index) members[count++] = n;
+// The bus's next `frames` output frames, its members moved on with it, one
+// output frame at a time.
+void mix_bus_frames(Bus& b, const int* members, int count, int* left, int* right, int frames) {
     for (int i = 0; i < frames; ++i) {
         const int l = bus_resample(b, 0);
         left[i] += l;
@@ -286,6 +290,61 @@ void mix_bus(int index, int* left, int* right, int frames) {
         for (int c = 0; c < sides; ++c) set_bus_sample(b, c, kResampleTaps - 1, next[c]);
         b.quiet = next[0] == 0 && next[1] == 0 ? b.quiet + 1 : 0;
     }
+}
+
+// The same when every member stands where the bus does (as each does from
+// its start): each member's samples for the whole block are gathered in
+// one run along its buffer, then the bus plays them.
+void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right, int frames) {
+    int steps = 0, phase = b.phase; // source frames the bus moves on
+    for (int i = 0; i < frames; ++i) {
+        phase += b.rate;
+        if (phase >= kMixerRate) {
+            phase -= kMixerRate;
+            ++steps;
+        }
+    }
+    int next[2][kSliceFrames] = {};
+    const int sides = b.two_sides ? 2 : 1;
+    for (int m = 0; m < count; ++m) {
+        Voice& v = voices[members[m]];
+        const long long gain[2] = {static_cast<long long>(v.left) * v.weight, static_cast<long long>(v.right) * v.weight};
+        for (int k = 0; k < steps && next_source_frame(v); ++k) {
+            const int frame = v.frame + kWindowAhead;
+            for (int c = 0; c < sides; ++c) {
+                const int sample = frame < v.current.frames ? read_sample(v, v.current, frame, v.channels == 2 ? c : 0)
+                                                            : voice_side(v, frame, c);
+                next[c][k] += int(sample * gain[c] / (kFullVolume * 1LL * kWeightUnity));
+            }
+        }
+        if (v.active) v.phase = phase;
+    }
+    for (int i = 0, k = 0; i < frames; ++i) {
+        const int l = bus_resample(b, 0);
+        left[i] += l;
+        right[i] += b.two_sides ? bus_resample(b, 1) : l;
+        b.phase += b.rate;
+        if (b.phase < kMixerRate) continue;
+        b.phase -= kMixerRate;
+        b.window_at = (b.window_at + 1) % kResampleTaps;
+        for (int c = 0; c < sides; ++c) set_bus_sample(b, c, kResampleTaps - 1, next[c][k]);
+        b.quiet = next[0][k] == 0 && next[1][k] == 0 ? b.quiet + 1 : 0;
+        ++k;
+    }
+}
+
+void mix_bus(int index, int* left, int* right, int frames) {
+    Bus& b = buses[index];
+    if (!b.used) return;
+    int members[ASND_VOICES], count = 0;
+    bool together = true;
+    for (int n = 1; n < ASND_VOICES; ++n)
+        if (voices[n].active && voices[n].bus == index) {
+            members[count++] = n;
+            together = together && voices[n].phase == b.phase;
+        }
+    if (together) mix_bus_block(b, members, count, left, right, frames);
+    else mix_bus_frames(b, members, count, left, right, frames);
     for (int m = 0; m < count; ++m)
         if (!voices[members[m]].active) voices[members[m]] = Voice{};
     // Nothing left to sound: free for another rate.
@@ -324,6 +383,7 @@ void offer_buffers() {
 // the sound card's stream, which has levels of its own.
 TruePeakLimiter limiter, device_limiter;
 static_assert(TruePeakLimiter::kDelay == kMixerDelayFrames);
+static_assert(TruePeakLimiter::kBlock >= kSliceFrames);
 
 // What is left of the music when it stopped or was replaced: the next
 // kMusicFadeFrames frames it would have played, faded out, played on.
@@ -386,20 +446,24 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         for (int b = 0; b < ASND_VOICES; ++b) mix_bus(b, left, right, frames);
         mixed_frames += frames;
     }
-    for (int i = 0; i < frames; ++i) {
-        if (device) {
-            int l = scaled(music_left[i], left[i], levels.music, levels.effects);
-            int r = scaled(music_right[i], right[i], levels.music, levels.effects);
-            device_limiter.process(l, r);
-            device[2 * i] = std::int16_t(l);
-            device[2 * i + 1] = std::int16_t(r);
+    if (device) {
+        int l[kSliceFrames], r[kSliceFrames];
+        for (int i = 0; i < frames; ++i) {
+            l[i] = scaled(music_left[i], left[i], levels.music, levels.effects);
+            r[i] = scaled(music_right[i], right[i], levels.music, levels.effects);
         }
-        int l = music_left[i] + left[i], r = music_right[i] + right[i];
-        const int before = limiter.gain();
-        limiter.process(l, r);
-        note_activity(before, limiter.gain());
-        out[2 * i] = std::int16_t(l);
-        out[2 * i + 1] = std::int16_t(r);
+        device_limiter.process(l, r, frames, device, nullptr);
+    }
+    for (int i = 0; i < frames; ++i) {
+        left[i] += music_left[i];
+        right[i] += music_right[i];
+    }
+    int gains[kSliceFrames];
+    int before = limiter.gain();
+    limiter.process(left, right, frames, out, gains);
+    for (int i = 0; i < frames; ++i) {
+        note_activity(before, gains[i]);
+        before = gains[i];
     }
     if (output_observer) output_observer(out, frames);
 }

@@ -1,9 +1,9 @@
-// How it works, one frame in, one frame out:
+// How it works, a block of frames in, as many out:
 //
-// 1. The newest frame lands in a ring. The frame kPeakTaps / 2 older is read
-//    at its sample and at the three points after it (a windowed sinc over
-//    the frames around): its true peak, and from it the gain that would
-//    bring that peak to the ceiling (unity if it is under).
+// 1. The new frames land in a ring. The frame kPeakTaps / 2 older than each
+//    is read at its sample and at the three points after it (a windowed
+//    sinc over the frames around): its true peak, and from it the gain that
+//    would bring that peak to the ceiling (unity if it is under).
 // 2. The lowest such gain over the next kLimiterAttackFrames frames is held
 //    (a sliding minimum), released towards unity slowly (a time constant of
 //    4 096 frames, 85 ms: long against a cycle of the lowest notes, so the
@@ -12,6 +12,9 @@
 //    gains: a straight ramp down over that many frames ahead of a peak,
 //    never above what any frame it covers needs, so no sample or point
 //    between samples goes over the ceiling.
+//
+// Most blocks of a game's mix need none of it: the gain is home and no
+// frame can peak over the ceiling, so the block only passes through.
 #include "audio_limiter.h"
 
 #include <algorithm>
@@ -19,10 +22,7 @@
 #include <iterator>
 
 #include "audio_filters.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "audio_simd.h"
 
 namespace {
 constexpr int kReleaseShift = 12;
@@ -32,100 +32,175 @@ constexpr int kReach = kPeakTaps / 2; // frames the peak reading looks ahead
 constexpr int kQuiet = kTruePeakCeiling * 4 / 5;
 
 int magnitude(int l, int r) { return std::max(std::abs(l), std::abs(r)); }
-}  // namespace
 
-// The peak kernels over the last kSpan frames, the oldest first (zeros
-// before the kPeakTaps that count).
-struct SpanKernels {
-    std::int16_t taps[3][16] = {};
-    SpanKernels() {
-        for (int q = 1; q <= 3; ++q)
-            for (int j = 0; j < kPeakTaps; ++j) taps[q - 1][16 - kPeakTaps + j] = peak_kernel(q)[j];
+// The three peak kernels, and the most any of them can read from samples
+// of a given size: the sum of its magnitudes.
+struct PeakKernels {
+    std::int16_t taps[3][kPeakTaps];
+    int magnitudes = 0;
+#if AUDIO_SIMD
+    Vec pairs[3][kPeakTaps / 2]; // taps 2k and 2k + 1 side by side, for vec_madd16
+#endif
+    PeakKernels() {
+        for (int q = 0; q < 3; ++q) {
+            int sum = 0;
+            for (int j = 0; j < kPeakTaps; ++j) {
+                taps[q][j] = peak_kernel(q + 1)[j];
+                sum += std::abs(taps[q][j]);
+            }
+            magnitudes = std::max(magnitudes, sum);
+#if AUDIO_SIMD
+            for (int k = 0; k < kPeakTaps / 2; ++k)
+                pairs[q][k] = vec_splat32(std::int32_t(std::uint16_t(taps[q][2 * k]) |
+                                                       std::uint32_t(std::uint16_t(taps[q][2 * k + 1])) << 16));
+#endif
+        }
     }
 };
+const PeakKernels& peak_kernels() {
+    static const PeakKernels k;
+    return k;
+}
 
-int dot16(const std::int16_t* a, const std::int16_t* b) {
-#if defined(__SSE2__)
-    const __m128i lo = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-    const __m128i hi = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8)));
-    __m128i sum = _mm_add_epi32(lo, hi);
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return _mm_cvtsi128_si32(sum);
+// For each of `frames` points, the largest magnitude any peak kernel reads
+// from the kPeakTaps samples of `coarse` from it on, into `largest` (which
+// it only raises). `coarse` has room to be read 8 points at a time.
+void largest_between(const std::int16_t* coarse, int frames, int* largest) {
+    const PeakKernels& k = peak_kernels();
+#if AUDIO_SIMD
+    // Eight points at a time, four to a vector: each pair of taps multiplies
+    // the pairs of samples under it for all three kernels at once.
+    for (int i = 0; i < frames; i += 8) {
+        Vec low[3] = {vec_zero(), vec_zero(), vec_zero()}, high[3] = {vec_zero(), vec_zero(), vec_zero()};
+        Vec next = vec_load(coarse + i);
+        for (int pair = 0; pair < kPeakTaps / 2; ++pair) {
+            const Vec a = next, b = vec_load(coarse + i + 2 * pair + 1);
+            next = vec_load(coarse + i + 2 * pair + 2);
+            const Vec lo = vec_low16(a, b), hi = vec_high16(a, b);
+            for (int q = 0; q < 3; ++q) {
+                low[q] = vec_add32(low[q], vec_madd16(lo, k.pairs[q][pair]));
+                high[q] = vec_add32(high[q], vec_madd16(hi, k.pairs[q][pair]));
+            }
+        }
+        Vec most_low = vec_max32(vec_max32(vec_abs32(low[0]), vec_abs32(low[1])), vec_abs32(low[2]));
+        Vec most_high = vec_max32(vec_max32(vec_abs32(high[0]), vec_abs32(high[1])), vec_abs32(high[2]));
+        most_low = vec_max32(most_low, vec_load(largest + i));
+        most_high = vec_max32(most_high, vec_load(largest + i + 4));
+        vec_store(largest + i, most_low);
+        vec_store(largest + i + 4, most_high);
+    }
 #else
-    int sum = 0;
-    for (int i = 0; i < 16; ++i) sum += a[i] * b[i];
-    return sum;
+    for (int i = 0; i < frames; ++i)
+        for (const auto& taps : k.taps) {
+            int sum = 0;
+            for (int j = 0; j < kPeakTaps; ++j) sum += coarse[i + j] * taps[j];
+            largest[i] = std::max(largest[i], std::abs(sum));
+        }
 #endif
 }
+}  // namespace
 
-int TruePeakLimiter::peak_between(int point) {
-    int peak = magnitude(in_left_[point & (kRing - 1)], in_right_[point & (kRing - 1)]);
-    if (loud_ == 0) return peak;
-    static const SpanKernels span;
-    const int from = (count_ - kSpan) & (kSpan - 1); // the oldest of the last kSpan frames
-    for (const auto& taps : span.taps)
-        for (const auto& side : coarse_) {
-            const int between = std::abs(dot16(side + from, taps)) >> kFilterShift << kCoarse;
-            peak = std::max(peak, between);
-        }
-    return peak;
+bool TruePeakLimiter::needs(int frames, const int* loud, int* need) {
+    // The points between samples matter only where some frame the reading
+    // spans is loud, and only if the kernels could read past the ceiling
+    // from the largest sample there at all.
+    bool any_loud = false;
+    int largest_sample = 0;
+    for (int i = 0; i < frames; ++i) any_loud = any_loud || loud[i] > 0;
+    if (any_loud)
+        for (const auto& side : coarse_)
+            for (int i = 0; i < kHistory + frames; ++i) largest_sample = std::max(largest_sample, std::abs(int(side[i])));
+    const bool between = any_loud && ((static_cast<long long>(largest_sample) * peak_kernels().magnitudes) >>
+                                      kFilterShift << kCoarse) > kTruePeakCeiling;
+    alignas(16) int largest[kBlock + 8] = {};
+    if (between)
+        for (const auto& side : coarse_) largest_between(side, frames, largest);
+    bool unity = true;
+    for (int i = 0; i < frames; ++i) {
+        const int point = (count_ + i - kReach) & (kRing - 1);
+        int peak = magnitude(in_left_[point], in_right_[point]);
+        if (loud[i] > 0) peak = std::max(peak, largest[i] >> kFilterShift << kCoarse);
+        // The ceiling times unity fits 32 unsigned bits: a short division.
+        need[i] = peak <= kTruePeakCeiling ? kUnity
+                                           : int(std::uint32_t(kTruePeakCeiling) * kUnity / std::uint32_t(peak));
+        unity = unity && need[i] == kUnity;
+    }
+    return unity;
 }
 
-void TruePeakLimiter::process(int& left, int& right) {
+// The gain at home and nothing ahead needing less: one need queued, unity.
+bool TruePeakLimiter::home() const {
+    return need_count_ == 1 && need_gain_[need_first_] == kUnity && released_ == kUnity &&
+           held_sum_ == static_cast<long long>(kUnity) * kLimiterAttackFrames;
+}
+
+void TruePeakLimiter::process(const int* left, const int* right, int frames, std::int16_t* out, int* gains) {
     if (!primed_) {
         std::fill(std::begin(held_), std::end(held_), kUnity);
         held_sum_ = static_cast<long long>(kUnity) * kLimiterAttackFrames;
         primed_ = true;
     }
-    const int newest = count_++;
-    const int slot = newest & (kRing - 1);
-    // The frame that leaves the peak reading's span as this one enters.
-    const int gone = (newest - kPeakTaps) & (kRing - 1);
-    if (newest >= kPeakTaps && magnitude(in_left_[gone], in_right_[gone]) >= kQuiet) --loud_;
-    in_left_[slot] = left;
-    in_right_[slot] = right;
-    const int span_slot = newest & (kSpan - 1);
-    const int sides[2] = {left, right};
-    for (int c = 0; c < 2; ++c)
-        coarse_[c][span_slot] = coarse_[c][span_slot + kSpan] =
-            std::int16_t(std::clamp(sides[c] >> kCoarse, -32768, 32767));
-    if (magnitude(left, right) >= kQuiet) ++loud_;
+    // 1. The frames in, and how many loud ones the reading spans at each.
+    int loud[kBlock];
+    for (int i = 0; i < frames; ++i) {
+        const int newest = count_ + i;
+        const int slot = newest & (kRing - 1);
+        // The frame that leaves the peak reading's span as this one enters.
+        const int gone = (newest - kPeakTaps) & (kRing - 1);
+        if (newest >= kPeakTaps && magnitude(in_left_[gone], in_right_[gone]) >= kQuiet) --loud_;
+        in_left_[slot] = left[i];
+        in_right_[slot] = right[i];
+        coarse_[0][kHistory + i] = std::int16_t(std::clamp(left[i] >> kCoarse, -32768, 32767));
+        coarse_[1][kHistory + i] = std::int16_t(std::clamp(right[i] >> kCoarse, -32768, 32767));
+        if (magnitude(left[i], right[i]) >= kQuiet) ++loud_;
+        loud[i] = loud_;
+    }
+    int need[kBlock];
+    const bool unity = needs(frames, loud, need);
+    for (auto& side : coarse_) std::copy(side + frames, side + frames + kHistory, side);
 
-    // 1. The gain the frame kReach back needs.
-    const int point = newest - kReach;
-    const int peak = peak_between(point);
-    // The ceiling times unity fits 32 unsigned bits: a short division.
-    const int need = peak <= kTruePeakCeiling ? kUnity
-                                               : int(std::uint32_t(kTruePeakCeiling) * kUnity / std::uint32_t(peak));
-    // 2. The lowest need from the frame leaving the look-ahead to this one.
     constexpr int kMask = kNeeds - 1;
-    while (need_count_ > 0 && need_gain_[(need_first_ + need_count_ - 1) & kMask] >= need) --need_count_;
-    need_gain_[(need_first_ + need_count_) & kMask] = need;
-    need_frame_[(need_first_ + need_count_) & kMask] = point;
-    ++need_count_;
-    const int served = point - (kLimiterAttackFrames - 1); // the frame the held gain is for
-    while (need_frame_[need_first_] < served) {
-        need_first_ = (need_first_ + 1) & kMask;
-        --need_count_;
+    if (unity && home()) {
+        // Every step below would leave the gain at home: the frames pass.
+        need_frame_[need_first_] = count_ + frames - 1 - kReach;
+        for (int i = 0; i < frames; ++i) {
+            const int from = (count_ + i - kDelay) & (kRing - 1);
+            out[2 * i] = std::int16_t(std::clamp(in_left_[from], -32768, 32767));
+            out[2 * i + 1] = std::int16_t(std::clamp(in_right_[from], -32768, 32767));
+            if (gains) gains[i] = kUnity;
+        }
+        count_ += frames;
+        return;
     }
-    const int lowest = need_gain_[need_first_];
-    released_ = std::min(lowest, std::min(released_ + std::max((kUnity - released_) >> kReleaseShift, 1), kUnity));
-    // 3. The mean of the held gains over the ramp.
-    const int ramp_slot = served & (kLimiterAttackFrames - 1);
-    held_sum_ += released_ - held_[ramp_slot];
-    held_[ramp_slot] = released_;
-    applied_ = int(held_sum_ >> 6); // the mean of kLimiterAttackFrames = 64
+    for (int i = 0; i < frames; ++i) {
+        const int point = count_ + i - kReach;
+        // 2. The lowest need from the frame leaving the look-ahead to this one.
+        while (need_count_ > 0 && need_gain_[(need_first_ + need_count_ - 1) & kMask] >= need[i]) --need_count_;
+        need_gain_[(need_first_ + need_count_) & kMask] = need[i];
+        need_frame_[(need_first_ + need_count_) & kMask] = point;
+        ++need_count_;
+        const int served = point - (kLimiterAttackFrames - 1); // the frame the held gain is for
+        while (need_frame_[need_first_] < served) {
+            need_first_ = (need_first_ + 1) & kMask;
+            --need_count_;
+        }
+        const int lowest = need_gain_[need_first_];
+        released_ = std::min(lowest, std::min(released_ + std::max((kUnity - released_) >> kReleaseShift, 1), kUnity));
+        // 3. The mean of the held gains over the ramp.
+        const int ramp_slot = served & (kLimiterAttackFrames - 1);
+        held_sum_ += released_ - held_[ramp_slot];
+        held_[ramp_slot] = released_;
+        applied_ = int(held_sum_ >> 6); // the mean of kLimiterAttackFrames = 64
 
-    const int out = (served) & (kRing - 1);
-    left = in_left_[out];
-    right = in_right_[out];
-    if (applied_ < kUnity) {
-        left = int(static_cast<long long>(left) * applied_ >> 16);
-        right = int(static_cast<long long>(right) * applied_ >> 16);
+        const int from = served & (kRing - 1);
+        int l = in_left_[from], r = in_right_[from];
+        if (applied_ < kUnity) {
+            l = int(static_cast<long long>(l) * applied_ >> 16);
+            r = int(static_cast<long long>(r) * applied_ >> 16);
+        }
+        out[2 * i] = std::int16_t(std::clamp(l, -32768, 32767));
+        out[2 * i + 1] = std::int16_t(std::clamp(r, -32768, 32767));
+        if (gains) gains[i] = applied_;
     }
-    left = std::clamp(left, -32768, 32767);
-    right = std::clamp(right, -32768, 32767);
+    count_ += frames;
 }

@@ -19,21 +19,28 @@ public:
     static constexpr int kUnity = 1 << 16;
     // Frames from a sum going in to it coming out: the same for every mix.
     static constexpr int kDelay = kLimiterAttackFrames - 1 + 6;
+    // Frames taken at once, at most.
+    static constexpr int kBlock = 64;
 
-    // Takes the next frame of the sum (any size), gives the frame kDelay
-    // before it, turned down as far as it must be to keep under the ceiling;
-    // a mix whose peaks all stay under it comes out exactly as it went in.
-    void process(int& left, int& right);
+    // Takes the next `frames` frames of the sum (any size), and gives in
+    // `out`, interleaved left/right, the frames kDelay before them, turned
+    // down as far as they must be to keep under the ceiling; a mix whose
+    // peaks all stay under it comes out exactly as it went in. `gains`, when
+    // given, receives the gain applied to each frame.
+    void process(const int* left, const int* right, int frames, std::int16_t* out, int* gains);
     int gain() const { return applied_; }
 
 private:
-    static constexpr int kRing = 128; // frames of input kept: a power of two above kDelay + kPeakTaps
-    int peak_between(int newest_index);
+    // The peak reading's needs for `frames` frames just taken; true when all
+    // are unity.
+    bool needs(int frames, const int* loud, int* need);
+    bool home() const;
+    static constexpr int kRing = 256; // frames of input kept: a power of two above kDelay + kBlock
     int in_left_[kRing] = {}, in_right_[kRing] = {};
-    // The last 16 frames again, in 1/16 so they fit 16 bits, twice over so
-    // any 16 in a row lie side by side: what the peak reading reads.
-    static constexpr int kCoarse = 4, kSpan = 16;
-    std::int16_t coarse_[2][2 * kSpan] = {};
+    // What the peak reading reads: the frames it spans before this block and
+    // the block's own, in 1/16 so they fit 16 bits (and room for wide loads).
+    static constexpr int kCoarse = 4, kHistory = 11;
+    std::int16_t coarse_[2][kHistory + kBlock + 16] = {};
     int count_ = 0; // frames taken
     int loud_ = 0;  // of the last frames the peak reading spans, those loud enough to need it
     // The lowest gain needed over the next kLimiterAttackFrames frames: a
