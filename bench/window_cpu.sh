@@ -2,7 +2,8 @@
 # The window's share of a core: the game in a window at scale 2 under Xvfb
 # (no GPU), walking and jumping through 1-1-0 as the recorded clear of 1-1
 # does (26 s), its user and system time read from /proc over SECONDS (at
-# most 22) after two seconds of start-up. Several runs one after
+# most 22) after two seconds of start-up; no settings, and a data folder of
+# its own, so no best run of the player's races it. Several runs one after
 # another, each printed, then the least and the median.
 #   bench/window_cpu.sh [BINARY [RUNS [SECONDS]]] [-- more game options]
 set -eu
@@ -23,7 +24,7 @@ ticks=$(getconf CLK_TCK)
 cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 for i in $(seq "$runs"); do
-    "$binary" --no-config --scale 2 --stage 1-1-0 --input "$script" "$@" \
+    XDG_DATA_HOME=$work "$binary" --no-config --scale 2 --stage 1-1-0 --input "$script" "$@" \
         2>>"$work/stderr" &
     pid=$!
     sleep 2

@@ -226,3 +226,24 @@ TEST(Window, TheKeyboardTakesOverWhenAReplayRunsOut) {
     EXPECT_NE(recording.find(" wdown"), std::string::npos) << recording;
     fs::remove_all(folder);
 }
+
+// In a pause only the rows of the menu that change are sent to the window:
+// a selection moved down and back up shows the very picture the menu
+// opened with, and the moved one differs from it.
+TEST(Window, AMenuMovedAndMovedBackShowsThePictureItOpenedWith) {
+    if (!have_xvfb() || !have_xdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    namespace fs = std::filesystem;
+    const fs::path folder = fresh_folder("window-rows");
+    const std::string grab = "import -window root -depth 8 rgb:" + folder.string() + "/";
+    const std::string keys = "sleep 1.5; xdotool key --window $wid Escape; sleep 1; " + grab +
+                             "opened; xdotool key --window $wid Down; sleep 0.5; " + grab +
+                             "moved; xdotool key --window $wid Up; sleep 0.5; " + grab +
+                             "back; xdotool key --window $wid Escape; sleep 0.3; kill $pid; ";
+    run_under_xvfb(game_with_keys("", "--mute --scale 2 --stage 1-1-0", keys, 20));
+    const std::string opened = text_of(folder / "opened"), moved = text_of(folder / "moved"),
+                      back = text_of(folder / "back");
+    ASSERT_EQ(opened.size(), std::size_t(1280) * 1024 * 3) << "no picture of the screen";
+    EXPECT_NE(opened, moved);
+    EXPECT_TRUE(opened == back) << "the menu moved back is not the picture it opened with";
+    fs::remove_all(folder);
+}

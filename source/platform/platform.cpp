@@ -41,9 +41,14 @@ Clock::time_point next_tick{};
 // black until then. Taking each frame into it tells which rows changed.
 ShownPicture game_frame(GRRLIB_FRAME_W, GRRLIB_FRAME_H);
 const std::vector<ShownPicture::Rows> kNothingChanged;
-// The copy the platform's words are drawn on, and whether the window shows
-// it (then the game's frame must be sent whole once they are gone).
+// The rows of game_frame not yet sent to the window: none, the last take's,
+// or null for any (frames taken out of sight, or the shell's picture shown
+// in between).
+const std::vector<ShownPicture::Rows>* unsent = &kNothingChanged;
+// The copy the platform's words are drawn on, the last one shown (to tell
+// which of its rows changed), and whether the window shows it.
 std::vector<std::uint32_t> composed(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H);
+ShownPicture composed_shown(GRRLIB_FRAME_W, GRRLIB_FRAME_H);
 bool showing_composed = false;
 // What the window asks while it shows a picture.
 const std::vector<ShownPicture::Rows>* rows_changed = nullptr;
@@ -54,25 +59,36 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
     rows_changed = nullptr;
 }
 
+// A frame of the game's into game_frame; rows a take before left unsent are
+// lost to the comparison, so then every row is.
+void take_frame(const std::uint32_t* frame) {
+    const bool all_sent = unsent && unsent->empty();
+    const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
+    unsent = all_sent ? &changed : nullptr;
+}
+
 ShellHooks shell;
 bool held = false;  // the shell holds the game frozen
 
-// What the window shows: the game's last frame, or a copy with the
-// shell's words over it. changed: the rows of the game's frame that
-// changed since it was last shown.
-void show(const std::vector<ShownPicture::Rows>* changed) {
+// What the window shows: the game's last frame, or a copy with the shell's
+// words over it. Only rows that differ from the picture the window shows
+// are sent, so a show with nothing new drawn sends nothing.
+void show() {
     if (!shell.draw || !shell.draw(game_frame.pixels(), composed.data())) {
-        show_picture(game_frame.pixels(), showing_composed ? nullptr : changed);
+        show_picture(game_frame.pixels(), showing_composed ? nullptr : unsent);
         showing_composed = false;
+        unsent = &kNothingChanged;
         return;
     }
-    show_picture(composed.data(), nullptr);
+    const std::vector<ShownPicture::Rows>& changed = composed_shown.take(composed.data());
+    show_picture(composed_shown.pixels(), showing_composed ? &changed : nullptr);
     showing_composed = true;
+    unsent = nullptr;
 }
 
 bool on_window_input(const WindowInput& input) {
     const bool taken = shell.input && shell.input(input);
-    show(nullptr);
+    show();
     return taken;
 }
 
@@ -153,7 +169,7 @@ void platform_play_unseen(bool on, bool drawn) {
 void platform_show_still() {
     if (!window_is_open()) return;
     window_pump(0, on_window_input);
-    show(nullptr);
+    show();
     if (!config.unpaced) wait_for_tick();
 }
 
@@ -161,14 +177,14 @@ void platform_show_frame(const std::uint32_t* frame) {
     ++frames_presented;
     if (unseen) {
         mixer_advance_silently(kFramesPerPresent);
-        if (frame) game_frame.take(frame);
+        if (frame) take_frame(frame);
         return;
     }
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
-    const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
+    take_frame(frame);
     platform_pump_events();
-    show(&changed);
+    show();
     if (!config.unpaced) wait_for_tick();
 }
 
@@ -180,7 +196,7 @@ void platform_pump_events() {
     set_held(shell_holds_game());
     while (held) {
         window_pump(shell.wakes_in_ms ? shell.wakes_in_ms() : -1, on_window_input);
-        show(nullptr);
+        show();
         set_held(shell_holds_game());
     }
 }
@@ -189,9 +205,9 @@ bool platform_hold_between_updates() {
     bool still = shell_holds_game();
     if (still && window_is_open()) {
         silence(kHeldBetween, true);
-        show(nullptr);
+        show();
         window_pump(shell.wakes_in_ms ? shell.wakes_in_ms() : -1, on_window_input);
-        show(nullptr);
+        show();
         still = shell_holds_game();
     }
     if (!still) silence(kHeldBetween, false);
@@ -231,7 +247,7 @@ void platform_wait_for_button_tick() {
     // not shows the last frame again, so a resize or a fullscreen toggle
     // made while it waits takes effect at once.
     if (frames_presented == frames_at_last_wait) {
-        show(&kNothingChanged);
+        show();
         wait_for_tick();
     }
     frames_at_last_wait = frames_presented;
