@@ -2,6 +2,7 @@
 // the mixer's own output (--audio-out, the observers), and it never clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -96,6 +97,28 @@ TEST_F(AudioDevice, LevelsWeighMusicAndEffectsForTheCardOnly) {
             wrong += s.device[i] != expected;
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Muted with nothing reading the mix, the card gets silence and nothing is
+// mixed (the limiter of the mixer's own output, which these tones would
+// drive, never acts), yet the voices end where they would.
+TEST_F(AudioDevice, MutedAndUnreadTheVoicesOnlyMoveOn) {
+    const auto loud = tone(440, 30000), short_one = tone(660, 30000);
+    const std::vector<unsigned char> quarter(short_one.begin(), short_one.begin() + short_one.size() / 4);
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "heard");
+        set({100, 100, 100, muted});
+        mixer_reset();
+        start(kMusicVoice, loud);
+        start(kFirstEffectVoice, loud);
+        start(kFirstEffectVoice + 1, quarter);
+        std::vector<std::int16_t> stream(2 * kFrames, 1);
+        audio_device_fill(stream.data(), kFrames);
+        EXPECT_EQ(ASND_StatusVoice(kFirstEffectVoice + 1), 0) << "the shorter sound ended";
+        EXPECT_NE(ASND_StatusVoice(kMusicVoice), 0);
+        EXPECT_EQ(mixer_limiter_activity().frames_limited > 0, !muted);
+        EXPECT_EQ(std::count(stream.begin(), stream.end(), 0) == long(stream.size()), muted);
     }
 }
 

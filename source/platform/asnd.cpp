@@ -585,6 +585,11 @@ void mixer_observe_output(MixerOutputObserver observer) {
     output_observer = observer;
 }
 
+bool mixer_output_observed() {
+    std::lock_guard<std::recursive_mutex> guard(mixer_lock);
+    return output_observer != nullptr;
+}
+
 void ASND_Init() {
     mixer_reset();
     audio_device_start();

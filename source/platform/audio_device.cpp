@@ -16,6 +16,8 @@ namespace {
 // Set by the game's thread, read by the device's.
 std::atomic<int> master_level{kFullLevel}, music_level{kFullLevel}, effect_level{kFullLevel};
 std::atomic<bool> muted{false};
+// Whether --audio-out reads the mixer's own output (known before the card starts).
+bool mix_is_read = false;
 
 // Headless runs must give the same audio on every run: in lockstep, the
 // music voice waits for a buffer the decoder has not finished yet.
@@ -39,6 +41,7 @@ void audio_device_start() {
     audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
     audio_set_muted(settings.muted);
     const PlatformBackend& backend = platform_backend();
+    mix_is_read = audio_out_writing();
     if (backend.window && !platform_config().mute && sound_card_open()) return;
     // Nobody hears the mix nor reads it: the music is not decoded and the
     // voices only fall idle as they would, which is all the game's state needs.
@@ -91,6 +94,12 @@ void add_cue(std::int16_t* stream, int frames) {
 void audio_device_fill(std::int16_t* device_stream, int frames) {
     if (holding) {
         std::fill(device_stream, device_stream + 2 * frames, std::int16_t(0));
+    } else if (muted && !mix_is_read && !mixer_output_observed()) {
+        // Muted with no file to write: nobody hears the mix nor reads it, so
+        // the voices only move on as they would (the music still takes its
+        // buffers, so it goes on from the right place when unmuted).
+        std::fill(device_stream, device_stream + 2 * frames, std::int16_t(0));
+        mixer_advance_silently(frames);
     } else {
         // The mixer's own output goes to --audio-out, the levels only to the card.
         static std::int16_t out[2 * kSoundCardBufferFrames];

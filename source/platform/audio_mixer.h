@@ -60,6 +60,8 @@ void mixer_observe_buffers(MixerBufferObserver observer);
 // (tests).
 using MixerOutputObserver = void (*)(const std::int16_t* out, int frames);
 void mixer_observe_output(MixerOutputObserver observer);
+// Whether one is set: then the output is read even where nobody hears it.
+bool mixer_output_observed();
 
 // Hears of every start and stop of the music voice (0), as it happens:
 // a new buffer started on it, or the voice stopped while it played (tests).
