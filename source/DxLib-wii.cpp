@@ -17,12 +17,24 @@ namespace {
 constexpr u32 kOpaqueWhite = 0xFFFFFFFF;
 constexpr int kOvalSides = 36;
 
+// The cosine and sine of every tenth degree, worked out once.
+struct Turns {
+    double cos[kOvalSides], sin[kOvalSides];
+    Turns() {
+        for (int i = 0; i < kOvalSides; ++i) {
+            const double angle = 10.0 * i * 3.14159265358979323846 / 180.0;
+            cos[i] = std::cos(angle);
+            sin[i] = std::sin(angle);
+        }
+    }
+};
+const Turns turns;
+
 // The 36 vertices of an ellipse, in frame pixels.
 void oval_vertices(int x, int y, int rx, int ry, float* xy) {
     for (int i = 0; i < kOvalSides; ++i) {
-        double angle = 10.0 * i * 3.14159265358979323846 / 180.0;
-        xy[2 * i] = float(x_offset + x + std::cos(angle) * rx);
-        xy[2 * i + 1] = float(y_offset + y + std::sin(angle) * ry);
+        xy[2 * i] = float(x_offset + x + turns.cos[i] * rx);
+        xy[2 * i + 1] = float(y_offset + y + turns.sin[i] * ry);
     }
 }
 }  // namespace

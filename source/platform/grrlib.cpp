@@ -116,6 +116,23 @@ struct Command {
     std::int32_t first;      // where their points start in the list's points: not compared
 };
 static_assert(std::has_unique_object_representations_v<Command>, "commands are compared as bytes");
+
+// A call of the kind, every other field zero: written field by field, as
+// a cleared block costs more than the few stores a call needs.
+Command command(Op op, std::uint32_t color, raster::Rect bounds) {
+    Command c;
+    c.runs = nullptr;
+    c.op = op;
+    c.color = color;
+    c.clip = {};
+    c.bounds = bounds;
+    c.area = {};
+    c.x = c.y = 0;
+    c.flips = 0;
+    for (std::uint32_t& t : c.turned) t = 0;
+    c.points = c.first = 0;
+    return c;
+}
 constexpr std::size_t kComparedBytes = offsetof(Command, first);
 
 // Room for the busiest frame many times over, kept from the start so that
@@ -148,11 +165,16 @@ bool started = false;
 constexpr int kBandRows = 16, kBands = (GRRLIB_FRAME_H + kBandRows - 1) / kBandRows;
 struct Damage {
     int x0[kBands], x1[kBands];
-    long long area = 0;
+    // The bands joined into rectangles where their columns (nearly) agree,
+    // so that a sprite across two bands is drawn once: drawing more than
+    // what differs only draws the same pixels again.
+    raster::Rect parts[kBands];
+    int part_of[kBands];
+    int part_count = 0;
     void reset() {
         std::fill(std::begin(x0), std::end(x0), GRRLIB_FRAME_W);
         std::fill(std::begin(x1), std::end(x1), 0);
-        area = 0;
+        part_count = 0;
     }
     void add(raster::Rect r) {
         r = raster::clipped(r, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
@@ -160,20 +182,34 @@ struct Damage {
         for (int b = r.y / kBandRows; b <= (r.y + r.h - 1) / kBandRows; ++b)
             x0[b] = std::min(x0[b], r.x), x1[b] = std::max(x1[b], r.x + r.w);
     }
-    long long measure() {
-        area = 0;
-        for (int b = 0; b < kBands; ++b)
-            if (x1[b] > x0[b]) area += (x1[b] - x0[b]) * kBandRows;
+    // Joins the bands and gives the area to draw again.
+    long long join() {
+        long long area = 0;
+        part_count = 0;
+        for (int b = 0; b < kBands; ++b) {
+            part_of[b] = -1;
+            if (x1[b] <= x0[b]) continue;
+            raster::Rect* last = part_count ? &parts[part_count - 1] : nullptr;
+            const bool below = last && last->y + last->h == b * kBandRows;
+            const int lo = below ? std::min(last->x, x0[b]) : 0, hi = below ? std::max(last->x + last->w, x1[b]) : 0;
+            if (below && 4 * (hi - lo) <= 5 * std::max(last->w, x1[b] - x0[b])) {
+                area += std::int64_t(hi - lo - last->w) * last->h;
+                *last = raster::Rect{lo, last->y, hi - lo, last->h};
+            } else {
+                parts[part_count++] = raster::Rect{x0[b], b * kBandRows, x1[b] - x0[b], 0};
+                last = &parts[part_count - 1];
+            }
+            const int rows = std::min(kBandRows, GRRLIB_FRAME_H - b * kBandRows);
+            last->h += rows;
+            area += std::int64_t(last->w) * rows;
+            part_of[b] = part_count - 1;
+        }
         return area;
-    }
-    raster::Rect band(int b) const {
-        return raster::clipped(raster::Rect{x0[b], b * kBandRows, x1[b] - x0[b], kBandRows},
-                               raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
     }
 };
 Damage damage;
 
-// The parts of the frame a drawing goes to: all of it, or the damaged bands.
+// The parts of the frame a drawing goes to: all of it, or the damage's.
 struct Limits {
     raster::Rect rect[kBands];
     int count = 0;
@@ -184,12 +220,16 @@ Limits whole_frame() {
     l.count = 1;
     return l;
 }
-// The bands of the damage that meet r, each cut to r's rows.
+// The damage's parts that meet r, each cut to r.
 Limits damaged_in(raster::Rect r) {
     Limits l;
     if (r.w <= 0 || r.h <= 0) return l;
+    int seen = -1;
     for (int b = std::max(r.y, 0) / kBandRows; b <= std::min(r.y + r.h - 1, GRRLIB_FRAME_H - 1) / kBandRows; ++b) {
-        const raster::Rect part = raster::clipped(damage.band(b), r);
+        const int p = damage.part_of[b];
+        if (p < 0 || p == seen) continue;
+        seen = p;
+        const raster::Rect part = raster::clipped(damage.parts[p], r);
         if (part.w > 0 && part.h > 0) l.rect[l.count++] = part;
     }
     return l;
@@ -290,7 +330,7 @@ void flush() {
         bool partial = false;
         if (last_holds && !list_broken) {
             find_damage(*last, *now);
-            const long long area = damage.measure();
+            const long long area = damage.join();
             if (area == 0) {
                 // Nothing differs: the frame holds these very pixels, its
                 // black box and all.
@@ -302,10 +342,7 @@ void flush() {
         }
         if (partial) {
             Limits bands;
-            for (int b = 0; b < kBands; ++b) {
-                const raster::Rect r = damage.band(b);
-                if (r.w > 0 && r.h > 0) bands.rect[bands.count++] = r;
-            }
+            for (int p = 0; p < damage.part_count; ++p) bands.rect[bands.count++] = damage.parts[p];
             for (const Command& c : now->commands) execute(c, now->xy(c), bands, true);
             frame_ready(bands);
             drawn = now->commands.size();
@@ -403,25 +440,28 @@ void compose_part(int x, int y, int partx, int party, int partw, int parth,
 void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y, float degrees, float sx,
                    float sy, std::uint32_t color) {
     if (!tex || !drawing || tex->w == 0 || tex->h == 0) return;
-    Command c{};
-    c.runs = &runs_of(tex);
-    c.color = color;
-    c.area = src;
-    c.flips = (sx < 0 ? 1u : 0u) | (sy < 0 ? 2u : 0u);
+    const std::uint32_t flips = (sx < 0 ? 1u : 0u) | (sy < 0 ? 2u : 0u);
     if (degrees == 0 && std::fabs(sx) == 1 && std::fabs(sy) == 1) {
-        c.op = kBlit;
-        c.x = raster::whole_pixels(x);
-        c.y = raster::whole_pixels(y);
-        c.bounds = raster::Rect{c.x, c.y, src.w, src.h};
+        const int left = raster::whole_pixels(x), top = raster::whole_pixels(y);
+        const raster::Rect bounds = raster::clipped(raster::Rect{left, top, src.w, src.h}, frame.clip);
+        if (bounds.w <= 0 || bounds.h <= 0) return;
+        Command c = command(kBlit, color, bounds);
+        c.runs = &runs_of(tex);
+        c.area = src;
+        c.flips = flips;
+        c.x = left;
+        c.y = top;
         record(c);
         return;
     }
     const float w = float(src.w), h = float(src.h);
     const float dw = w * std::fabs(sx), dh = h * std::fabs(sy);
-    c.op = kTurned;
+    Command c = command(kTurned, color, raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H});
+    c.runs = &runs_of(tex);
+    c.area = src;
+    c.flips = flips;
     const float box[5] = {x + (w - dw) / 2, y + (h - dh) / 2, dw, dh, degrees};
     for (int i = 0; i < 5; ++i) c.turned[i] = float_bits(box[i]);
-    c.bounds = raster::Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
     record(c);
 }
 }  // namespace
@@ -557,12 +597,10 @@ void GRRLIB_Rectangle(float x, float y, float width, float height, std::uint32_t
     if (!drawing) return;
     if (filled) {
         // Whole pixels from the corner; a size under one pixel still fills one.
-        Command c{};
-        c.op = kFill;
-        c.color = color;
-        c.area = raster::Rect{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
-                              std::max(raster::whole_pixels(height), 1)};
-        c.bounds = c.area;
+        const raster::Rect r{raster::whole_pixels(x), raster::whole_pixels(y), std::max(raster::whole_pixels(width), 1),
+                             std::max(raster::whole_pixels(height), 1)};
+        Command c = command(kFill, color, r);
+        c.area = r;
         record(c);
         return;
     }
@@ -577,20 +615,12 @@ void GRRLIB_Line(float x1, float y1, float x2, float y2, std::uint32_t color) {
 
 void GRRLIB_LineStrip(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
-    Command c{};
-    c.op = kStrip;
-    c.color = color;
-    c.bounds = points_bounds(xy, points);
-    record(c, xy, std::max(points, 0));
+    record(command(kStrip, color, points_bounds(xy, points)), xy, std::max(points, 0));
 }
 
 void GRRLIB_TriangleFan(const float* xy, int points, std::uint32_t color) {
     if (!drawing || !xy) return;
-    Command c{};
-    c.op = kFan;
-    c.color = color;
-    c.bounds = points_bounds(xy, points);
-    record(c, xy, std::max(points, 0));
+    record(command(kFan, color, points_bounds(xy, points)), xy, std::max(points, 0));
 }
 
 const std::uint32_t* GRRLIB_FramePixels() {

@@ -270,6 +270,10 @@ std::uint32_t over_modulated(std::uint32_t t, std::uint32_t d, std::uint32_t m) 
 // A sprite's opaque run, copied in place: runs are short, so four texels
 // per move without the cost of a call to the library's copy.
 void copy(std::uint32_t* d, const std::uint32_t* t, int n) {
+    if (n >= 16) {
+        std::memcpy(d, t, std::size_t(n) * sizeof *t);
+        return;
+    }
     int i = 0;
     for (; i + 4 <= n; i += 4) std::memcpy(d + i, t + i, 4 * sizeof *t);
     for (; i < n; ++i) d[i] = t[i];
@@ -370,6 +374,19 @@ void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool 
     // An end cut off at the edge is not the next segment's start: draw it.
     // So is an opaque line of one pixel (a translucent one draws nothing).
     last = last || x2 != end_x || y2 != end_y || (channel(color, 0) == 255 && x1 == x2 && y1 == y2);
+    // Level and upright lines (every outline the game draws) step through
+    // a plain run of pixels: filled as one, each pixel once as before.
+    if (y1 == y2 || x1 == x2) {
+        const bool level = y1 == y2;
+        const int from = level ? x1 : y1, to = level ? x2 : y2;
+        const int count = std::abs(to - from) + (last ? 1 : 0);
+        const int first = from <= to ? from : from - count + 1;
+        const Rect run = level ? Rect{first, y1, count, 1} : Rect{x1, first, 1, count};
+        Surface limited = s;
+        limited.clip = clipped(s.clip, s.limit);
+        fill(limited, run, color);
+        return;
+    }
     bresenham(x1, y1, x2, y2, last, [&](int x, int y) { plot(s, x, y, color); });
 }
 
