@@ -126,8 +126,32 @@ int resample(const Voice& v, int channel) {
     return (sum + (1 << (kFilterShift - 1))) >> kFilterShift;
 }
 
-int sample_now(const Voice& v, int channel) {
-    return resampled(v) ? resample(v, channel) : read_sample(v, v.current, v.frame, channel);
+// Both sides of the voice's sample now.
+void sample_now(const Voice& v, int& l, int& r) {
+    if (!resampled(v)) {
+        l = read_sample(v, v.current, v.frame, 0);
+        r = v.channels == 2 ? read_sample(v, v.current, v.frame, 1) : l;
+        return;
+    }
+    if (v.channels == 1) {
+        l = r = resample(v, 0);
+        return;
+    }
+    // The two sides through the same kernel at once.
+    const std::int16_t* side_l = v.window[0] + v.window_at;
+    const std::int16_t* side_r = v.window[1] + v.window_at;
+    const int kernel = v.phase / kPhaseStep, between = v.phase % kPhaseStep;
+    const std::int16_t* taps = kernels + kernel * kResampleTaps;
+    int sum_l, sum_r;
+    resample_dot2(side_l, side_r, taps, sum_l, sum_r);
+    if (between != 0) {
+        int next_l, next_r;
+        resample_dot2(side_l, side_r, taps + kResampleTaps, next_l, next_r);
+        sum_l += int(static_cast<long long>(next_l - sum_l) * between / kPhaseStep);
+        sum_r += int(static_cast<long long>(next_r - sum_r) * between / kPhaseStep);
+    }
+    l = (sum_l + (1 << (kFilterShift - 1))) >> kFilterShift;
+    r = (sum_r + (1 << (kFilterShift - 1))) >> kFilterShift;
 }
 
 // The music's fade: a smooth step from 0 to kFadeUnity over
@@ -166,13 +190,12 @@ void advance(Voice& v) {
 
 void mix_voice(Voice& v, int* left, int* right, int frames) {
     if (!v.active) return;
-    for (int i = 0; i < frames && v.active; ++i) {
-        if (v.delay_frames > 0) {
-            --v.delay_frames;
-            continue;
-        }
-        int l = sample_now(v, 0);
-        int r = v.channels == 2 ? sample_now(v, 1) : l;
+    // The silence of a delay first.
+    int i = std::min(v.delay_frames, frames);
+    v.delay_frames -= i;
+    for (; i < frames && v.active; ++i) {
+        int l, r;
+        sample_now(v, l, r);
         if (v.fading_in < kMusicFadeFrames) {
             const int g = fade_gain(v.fading_in++);
             l = int(static_cast<long long>(l) * g / kFadeUnity);
@@ -258,13 +281,25 @@ void join_bus(int voice, Voice& v) {
 int bus_resample(const Bus& b, int c) {
     const int kernel = b.phase / kPhaseStep, between = b.phase % kPhaseStep;
     auto read = [&](int k) {
-        const std::int16_t* taps = kernels + k * kResampleTaps;
-        return static_cast<long long>(resample_dot(b.high[c] + b.window_at, taps)) * (1 << kLowBits) +
-               resample_dot(b.low[c] + b.window_at, taps);
+        int high, low;
+        resample_dot2(b.high[c] + b.window_at, b.low[c] + b.window_at, kernels + k * kResampleTaps, high, low);
+        return static_cast<long long>(high) * (1 << kLowBits) + low;
     };
     long long sum = read(kernel);
     if (between != 0) sum += (read(kernel + 1) - sum) * between / kPhaseStep;
     return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
+}
+
+// `count` samples of a voice's current buffer from `frame` on, weighed by
+// `gain` (a volume times a weight), added to `sums`.
+void gather(const Voice& v, int frame, int channel, int count, long long gain, int* sums) {
+    const int step = bytes_per_frame(v);
+    const std::uint8_t* p = v.current.data + frame * step + channel * 2;
+    constexpr long long kScale = kFullVolume * 1LL * kWeightUnity;
+    if (v.big_endian)
+        for (int k = 0; k < count; ++k, p += step) sums[k] += int(std::int16_t(p[0] << 8 | p[1]) * gain / kScale);
+    else
+        for (int k = 0; k < count; ++k, p += step) sums[k] += int(std::int16_t(p[1] << 8 | p[0]) * gain / kScale);
 }
 
 // The bus's next `frames` output frames, its members moved on with it, one
@@ -309,13 +344,15 @@ void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right,
     for (int m = 0; m < count; ++m) {
         Voice& v = voices[members[m]];
         const long long gain[2] = {static_cast<long long>(v.left) * v.weight, static_cast<long long>(v.right) * v.weight};
-        for (int k = 0; k < steps && next_source_frame(v); ++k) {
-            const int frame = v.frame + kWindowAhead;
-            for (int c = 0; c < sides; ++c) {
-                const int sample = frame < v.current.frames ? read_sample(v, v.current, frame, v.channels == 2 ? c : 0)
-                                                            : voice_side(v, frame, c);
-                next[c][k] += int(sample * gain[c] / (kFullVolume * 1LL * kWeightUnity));
-            }
+        if (v.frame + steps + kWindowAhead < v.current.frames) {
+            // All within the current buffer: one run along it, per side.
+            for (int c = 0; c < sides; ++c)
+                if (gain[c] != 0) gather(v, v.frame + 1 + kWindowAhead, v.channels == 2 ? c : 0, steps, gain[c], next[c]);
+            v.frame += steps;
+        } else {
+            for (int k = 0; k < steps && next_source_frame(v); ++k)
+                for (int c = 0; c < sides; ++c)
+                    next[c][k] += int(voice_side(v, v.frame + kWindowAhead, c) * gain[c] / (kFullVolume * 1LL * kWeightUnity));
         }
         if (v.active) v.phase = phase;
     }

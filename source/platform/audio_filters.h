@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "audio_simd.h"
 
 // The resampler reads kResampleTaps samples of a voice around the point it
 // plays, at the voice's own rate; the kernel for a point `phase` /
@@ -24,23 +22,35 @@ const std::int16_t* resample_kernel(int phase);
 // The kernel applied to kResampleTaps samples: the sum of products, in
 // units of 1/16 384 of a sample. Each kernel's magnitudes add up to less
 // than 4, so no sum of full-scale samples overflows.
-// Integer sums come out the same in any order, so the vector form gives
-// exactly what the plain loop gives.
 inline int resample_dot(const std::int16_t* samples, const std::int16_t* kernel) {
-#if defined(__SSE2__)
-    __m128i sum = _mm_setzero_si128();
-    for (int i = 0; i < kResampleTaps; i += 8) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kernel + i));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(s, k));
-    }
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-    return _mm_cvtsi128_si32(sum);
+#if AUDIO_SIMD
+    Vec sum = vec_zero();
+    for (int i = 0; i < kResampleTaps; i += 8)
+        sum = vec_add32(sum, vec_madd16(vec_load(samples + i), vec_load(kernel + i)));
+    return vec_sum32(sum);
 #else
     int sum = 0;
     for (int i = 0; i < kResampleTaps; ++i) sum += samples[i] * kernel[i];
     return sum;
+#endif
+}
+
+// The same kernel applied to two rows of samples at once (the two sides of
+// a voice, or the two parts of a bus's sum).
+inline void resample_dot2(const std::int16_t* a, const std::int16_t* b, const std::int16_t* kernel, int& dot_a,
+                          int& dot_b) {
+#if AUDIO_SIMD
+    Vec sum_a = vec_zero(), sum_b = vec_zero();
+    for (int i = 0; i < kResampleTaps; i += 8) {
+        const Vec k = vec_load(kernel + i);
+        sum_a = vec_add32(sum_a, vec_madd16(vec_load(a + i), k));
+        sum_b = vec_add32(sum_b, vec_madd16(vec_load(b + i), k));
+    }
+    dot_a = vec_sum32(sum_a);
+    dot_b = vec_sum32(sum_b);
+#else
+    dot_a = resample_dot(a, kernel);
+    dot_b = resample_dot(b, kernel);
 #endif
 }
 

@@ -98,6 +98,49 @@ void largest_between(const std::int16_t* coarse, int frames, int* largest) {
         }
 #endif
 }
+
+// True when some frame of the block is loud enough to need the reading
+// between samples.
+bool any_loud(const int* left, const int* right, int frames) {
+    int i = 0;
+#if AUDIO_SIMD
+    const Vec quiet = vec_splat32(kQuiet - 1);
+    for (; i + 4 <= frames; i += 4)
+        if (vec_any_greater32(vec_abs32(vec_load(left + i)), quiet) ||
+            vec_any_greater32(vec_abs32(vec_load(right + i)), quiet))
+            return true;
+#endif
+    for (; i < frames; ++i)
+        if (magnitude(left[i], right[i]) >= kQuiet) return true;
+    return false;
+}
+
+// `frames` samples in 1/16, clamped to 16 bits.
+void coarsen(const int* in, int frames, std::int16_t* out) {
+    int i = 0;
+#if AUDIO_SIMD
+    for (; i + 8 <= frames; i += 8)
+        vec_store(out + i, vec_narrow32(vec_shift_right32(vec_load(in + i), 4), vec_shift_right32(vec_load(in + i + 4), 4)));
+#endif
+    for (; i < frames; ++i) out[i] = std::int16_t(std::clamp(in[i] >> 4, -32768, 32767));
+}
+
+// `frames` frames from two rings at `from`, interleaved and clamped to 16 bits.
+void pass(const int* left, const int* right, int from, int ring, int frames, std::int16_t* out) {
+    int i = 0;
+#if AUDIO_SIMD
+    for (; i + 4 <= frames && ((from + i) & (ring - 1)) + 4 <= ring; i += 4) {
+        const int at = (from + i) & (ring - 1);
+        const Vec l = vec_load(left + at), r = vec_load(right + at);
+        vec_store(out + 2 * i, vec_narrow32(vec_low32(l, r), vec_high32(l, r)));
+    }
+#endif
+    for (; i < frames; ++i) {
+        const int at = (from + i) & (ring - 1);
+        out[2 * i] = std::int16_t(std::clamp(left[at], -32768, 32767));
+        out[2 * i + 1] = std::int16_t(std::clamp(right[at], -32768, 32767));
+    }
+}
 }  // namespace
 
 bool TruePeakLimiter::needs(int frames, const int* loud, int* need) {
@@ -141,34 +184,38 @@ void TruePeakLimiter::process(const int* left, const int* right, int frames, std
         primed_ = true;
     }
     // 1. The frames in, and how many loud ones the reading spans at each.
-    int loud[kBlock];
-    for (int i = 0; i < frames; ++i) {
-        const int newest = count_ + i;
-        const int slot = newest & (kRing - 1);
-        // The frame that leaves the peak reading's span as this one enters.
-        const int gone = (newest - kPeakTaps) & (kRing - 1);
-        if (newest >= kPeakTaps && magnitude(in_left_[gone], in_right_[gone]) >= kQuiet) --loud_;
-        in_left_[slot] = left[i];
-        in_right_[slot] = right[i];
-        coarse_[0][kHistory + i] = std::int16_t(std::clamp(left[i] >> kCoarse, -32768, 32767));
-        coarse_[1][kHistory + i] = std::int16_t(std::clamp(right[i] >> kCoarse, -32768, 32767));
-        if (magnitude(left[i], right[i]) >= kQuiet) ++loud_;
-        loud[i] = loud_;
-    }
+    const int first = count_ & (kRing - 1), before_wrap = std::min(frames, kRing - first);
+    std::copy(left, left + before_wrap, in_left_ + first);
+    std::copy(right, right + before_wrap, in_right_ + first);
+    std::copy(left + before_wrap, left + frames, in_left_);
+    std::copy(right + before_wrap, right + frames, in_right_);
+    coarsen(left, frames, coarse_[0] + kHistory);
+    coarsen(right, frames, coarse_[1] + kHistory);
     int need[kBlock];
-    const bool unity = needs(frames, loud, need);
+    bool unity = true;
+    if (loud_ == 0 && !any_loud(left, right, frames)) {
+        // No frame the reading spans is loud: every need is unity.
+        std::fill(need, need + frames, kUnity);
+    } else {
+        int loud[kBlock];
+        for (int i = 0; i < frames; ++i) {
+            const int newest = count_ + i;
+            // The frame that leaves the peak reading's span as this one enters.
+            const int gone = (newest - kPeakTaps) & (kRing - 1);
+            if (newest >= kPeakTaps && magnitude(in_left_[gone], in_right_[gone]) >= kQuiet) --loud_;
+            if (magnitude(left[i], right[i]) >= kQuiet) ++loud_;
+            loud[i] = loud_;
+        }
+        unity = needs(frames, loud, need);
+    }
     for (auto& side : coarse_) std::copy(side + frames, side + frames + kHistory, side);
 
     constexpr int kMask = kNeeds - 1;
     if (unity && home()) {
         // Every step below would leave the gain at home: the frames pass.
         need_frame_[need_first_] = count_ + frames - 1 - kReach;
-        for (int i = 0; i < frames; ++i) {
-            const int from = (count_ + i - kDelay) & (kRing - 1);
-            out[2 * i] = std::int16_t(std::clamp(in_left_[from], -32768, 32767));
-            out[2 * i + 1] = std::int16_t(std::clamp(in_right_[from], -32768, 32767));
-            if (gains) gains[i] = kUnity;
-        }
+        pass(in_left_, in_right_, count_ - kDelay, kRing, frames, out);
+        if (gains) std::fill(gains, gains + frames, kUnity);
         count_ += frames;
         return;
     }

@@ -33,6 +33,14 @@ inline std::int32_t vec_sum32(Vec v) {
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
     return _mm_cvtsi128_si32(v);
 }
+inline Vec vec_shift_right32(Vec a, int bits) { return _mm_srai_epi32(a, bits); }
+// Eight 32-bit lanes into 16 bits, each clamped to the 16-bit range.
+inline Vec vec_narrow32(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
+// The 32-bit lanes of the low (high) halves of a and b, interleaved.
+inline Vec vec_low32(Vec a, Vec b) { return _mm_unpacklo_epi32(a, b); }
+inline Vec vec_high32(Vec a, Vec b) { return _mm_unpackhi_epi32(a, b); }
+// True when some 32-bit lane of a is greater than b's.
+inline bool vec_any_greater32(Vec a, Vec b) { return _mm_movemask_epi8(_mm_cmpgt_epi32(a, b)) != 0; }
 #elif defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 #define AUDIO_SIMD 1
@@ -51,6 +59,11 @@ inline std::int32_t vec_sum32(Vec v) {
     return wasm_i32x4_extract_lane(v, 0) + wasm_i32x4_extract_lane(v, 1) + wasm_i32x4_extract_lane(v, 2) +
            wasm_i32x4_extract_lane(v, 3);
 }
+inline Vec vec_shift_right32(Vec a, int bits) { return wasm_i32x4_shr(a, bits); }
+inline Vec vec_narrow32(Vec a, Vec b) { return wasm_i16x8_narrow_i32x4(a, b); }
+inline Vec vec_low32(Vec a, Vec b) { return wasm_i32x4_shuffle(a, b, 0, 4, 1, 5); }
+inline Vec vec_high32(Vec a, Vec b) { return wasm_i32x4_shuffle(a, b, 2, 6, 3, 7); }
+inline bool vec_any_greater32(Vec a, Vec b) { return wasm_v128_any_true(wasm_i32x4_gt(a, b)); }
 #else
 #define AUDIO_SIMD 0
 #endif
