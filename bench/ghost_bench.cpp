@@ -1,18 +1,36 @@
 // A ghost's cost to each update in the window: finding where its hero is
 // (ghost_place) and drawing it translucent on the platform's copy of the
 // frame. Its trace is made once, before play, by a null run of its recording
-// in a child process (about as long as a --null run of it).
+// in a child process (about as long as a --null run of it): measured here
+// for the whole game replay, what a run from the title waits for its best
+// run's ghost before the logo.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "ghost.h"
 #include "grrlib.h"
 #include "harness.h"
+#include "input_script.h"
 #include "main.h"
 #include "shell/ghost_overlay.h"
 
 namespace {
+// First, before the game is booted in this process: the trace forks, and
+// a child of a process with the music's thread may find its lock held.
+void TraceOfTheGameReplay(benchmark::State& state) {
+    std::vector<PadRun> script;
+    ScriptError e;
+    if (!parse_input_script(harness::read_playthrough("game.txt"), script, e)) return state.SkipWithError("no game.txt");
+    std::vector<GhostPoint> trace;
+    std::string error;
+    for (auto _ : state)
+        if (!ghost_trace(script, false, 0, 0, 0, trace, error)) state.SkipWithError(error.c_str());
+    state.counters["updates"] = double(trace.size());
+}
+BENCHMARK(TraceOfTheGameReplay)->Unit(benchmark::kMillisecond);
+
 void GhostPerUpdate(benchmark::State& state) {
     harness::reset();
     harness::play_section(1, 1, 0);

@@ -25,6 +25,7 @@
 
 #include "input_script.h"
 #include "slurp.h"
+#include "system.h"
 
 namespace fs = std::filesystem;
 
@@ -381,4 +382,42 @@ TEST_F(Outputs, ASecondSignalEndsTheRunAtOnceLeavingNothingHalfWritten) {
     const int status = exit_status(pid);
     EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT) << status;
     EXPECT_EQ(files_left(), std::set<std::string>{});
+}
+
+// A player's small file (settings, bests, states) is read whole up to its
+// limit, whatever its size says: a pipe says none, and a file may be
+// longer than the first read's room.
+TEST(SmallFile, ReadWholeUpToTheLimitAndRefusedPastIt) {
+    const fs::path dir = fs::temp_directory_path() / ("pratfall_small_file_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    constexpr std::size_t kLimit = 10000;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4095), std::size_t(4096),
+                             std::size_t(4097), kLimit, kLimit + 1, 3 * kLimit}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = char('a' + i % 23);
+        const std::string file = (dir / "f").string();
+        std::ofstream(file, std::ios::binary) << bytes;
+        // Through a pipe too, which says no size.
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        std::thread feeder([&] {
+            std::size_t at = 0;
+            while (at < bytes.size()) {
+                const ssize_t n = ::write(fds[1], bytes.data() + at, bytes.size() - at);
+                if (n <= 0) break;
+                at += std::size_t(n);
+            }
+            ::close(fds[1]);
+        });
+        for (const std::string& path : {file, "/dev/fd/" + std::to_string(fds[0])}) {
+            std::string text = "old";
+            const int problem = platform_read_small_file(path, kLimit, text);
+            EXPECT_EQ(problem, size > kLimit ? EFBIG : 0) << path;
+            EXPECT_EQ(text, size > kLimit ? "" : bytes) << path;
+        }
+        ::close(fds[0]);
+        feeder.join();
+    }
+    fs::remove_all(dir);
 }

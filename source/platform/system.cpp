@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -194,10 +195,16 @@ int platform_read_small_file(const std::string& path, std::size_t limit, std::st
     if (fd < 0) return errno;
     struct stat st {};
     int problem = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    text.assign(limit + 1, '\0');
+    // Room for the file as it stands and the byte past it, never the whole
+    // limit at once (a savestate reads under a limit of 256 MiB); grown,
+    // up to the limit's byte past, if the file is longer than it said.
+    const std::size_t most = limit + 1;
+    const std::size_t said = S_ISREG(st.st_mode) && st.st_size >= 0 ? std::size_t(st.st_size) : 0;
+    text.assign(std::min(most, std::max<std::size_t>(said + 1, 4096)), '\0');
     std::size_t got = 0;
-    while (!problem && got <= limit) {
-        const ssize_t n = ::read(fd, text.data() + got, limit + 1 - got);
+    while (!problem && got < most) {
+        if (got == text.size()) text.resize(std::min(most, text.size() * 2));
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) problem = errno;
         if (n <= 0) break;
