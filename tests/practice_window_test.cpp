@@ -42,6 +42,7 @@ const Session kSessions[] = {
      "xdotool keydown --window $wid r; sleep 0.8; xdotool keyup --window $wid r; xdotool key --window $wid period; "
      "sleep 0.3; xdotool keydown --window $wid Right; xdotool key --window $wid period; sleep 0.2; "
      "xdotool key --window $wid period; sleep 0.2; xdotool keyup --window $wid Right; xdotool key --window $wid p; "
+     "xdotool key --window $wid Escape Down Down Down Down Return; sleep 0.3; "  // the pause menu's Load state
      "xdotool keydown --window $wid z; sleep 0.5; xdotool keyup --window $wid z; "},
 };
 

@@ -42,7 +42,7 @@ std::vector<std::string>& pads_of(Settings& s, PadKind pad, std::string_view but
     return button_in(s, pad, button).pad_buttons;
 }
 
-constexpr PadKind kWii = PadKind::wii_remote, kGc = PadKind::gamecube;
+constexpr PadKind kWii = PadKind::wii_remote, kGc = PadKind::gamecube, kPractice = PadKind::practice;
 
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -114,6 +114,18 @@ TEST(SettingsLines, EachLineIsReadOrRefusedByItself) {
         {"[wii_remote]\nminus.pad = b\n[gamecube]\ny.pad = b\n", [](Settings& s) { pads_of(s, kWii, "minus") = {"b"}; },
          "f.ini:4: 'b' is already the controller button of minus.pad in [wii_remote] at f.ini:2"},
         {"[wii_remote]\n2.pads = a\n", none, "f.ini:2: no setting '2.pads' in [wii_remote]"},
+        // The practice keys: keys only, by the same rules.
+        {"[practice]\nrewind = Backspace, T\nframe_advance = Comma\n",
+         [](Settings& s) {
+             keys_of(s, kPractice, "rewind") = {"Backspace", "T"}, keys_of(s, kPractice, "frame_advance") = {"Comma"},
+             keys_of(s, kWii, "minus") = {};
+         },
+         ""},
+        {"[wii_remote]\n2 = R\n", [](Settings& s) { keys_of(s, kWii, "2") = {"R"}, keys_of(s, kPractice, "rewind") = {}; }, ""},
+        {"[practice]\nsave_state = X\n[wii_remote]\n2 = X\n", [](Settings& s) { keys_of(s, kPractice, "save_state") = {"X"}; },
+         "f.ini:4: 'X' is already the key of save_state in [practice] at f.ini:2"},
+        {"[practice]\nrewind = M\n", none, "f.ini:2: 'M' is the window's own key"},
+        {"[practice]\nrewind.pad = a\n", none, "f.ini:2: no setting 'rewind.pad' in [practice]; it has inputs, timer, pace"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -191,9 +203,13 @@ TEST(SettingsFile, TheWrittenFileReadsBackToTheSameSettings) {
         EXPECT_TRUE(parse_settings(text, "f.ini", problems) == settings) << text;
         EXPECT_TRUE(problems.empty()) << problems.front();
         for (const ButtonKeys& b : default_button_keys()) {
-            const std::size_t section = text.find(b.pad == kWii ? "\n[wii_remote]\n" : "\n[gamecube]\n");
+            const std::size_t section = text.find(b.pad == kWii   ? "\n[wii_remote]\n"
+                                                  : b.pad == kGc ? "\n[gamecube]\n"
+                                                                 : "\n[practice]\n");
+            ASSERT_NE(section, std::string::npos);
             EXPECT_NE(text.find("\n" + std::string(b.button) + " =", section), std::string::npos) << b.button;
-            EXPECT_NE(text.find("\n" + std::string(b.button) + ".pad =", section), std::string::npos) << b.button;
+            EXPECT_EQ(text.find("\n" + std::string(b.button) + ".pad =", section) != std::string::npos, b.pad != kPractice)
+                << b.button;
         }
     }
 }

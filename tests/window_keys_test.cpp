@@ -11,7 +11,8 @@
 namespace {
 
 // The page names each key it answers as the settings do; F12 it answers by
-// itself (a download), and F11 is the browser's own.
+// itself (a download), and F11 is the browser's own. The timer's key is a
+// practice key in the window, which the page answers at its default.
 TEST(WindowKeys, ThePageAnswersTheWindowsKeys) {
     const std::string page = slurp(PRATFALL_SOURCE_DIR "/web/page.js");
     std::smatch list;
@@ -25,6 +26,8 @@ TEST(WindowKeys, ThePageAnswersTheWindowsKeys) {
     answered.insert("F12");
     std::set<std::string> own;
     for (const WindowKey& key : kWindowKeys) own.insert(std::string(key.name));
+    for (const PracticeKeyName& key : kPracticeKeys)
+        if (key.key == PracticeKey::timer) own.insert(std::string(key.name));
     EXPECT_EQ(answered, own);
 }
 

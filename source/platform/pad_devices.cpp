@@ -29,7 +29,8 @@ std::vector<KeyBit> resolve(const std::vector<ButtonKeys>& buttons) {
     std::vector<KeyBit> keys;
     for (const ButtonKeys& b : buttons)
         for (const std::string& name : b.keys)
-            if (SDL_Scancode key = scancode_of(name); key != SDL_SCANCODE_UNKNOWN) keys.push_back({key, b.pad, b.bit});
+            if (b.pad != PadKind::practice)  // the shell's, never a pad's
+                if (SDL_Scancode key = scancode_of(name); key != SDL_SCANCODE_UNKNOWN) keys.push_back({key, b.pad, b.bit});
     return keys;
 }
 

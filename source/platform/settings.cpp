@@ -29,7 +29,7 @@ std::string read_path;
 Settings saved;
 
 constexpr std::string_view kWindow = "window", kSound = "sound", kWiiRemote = "wii_remote",
-                           kGameCube = "gamecube";
+                           kGameCube = "gamecube", kPractice = "practice";
 
 // The settings that are one number or one yes/no.
 struct Scalar {
@@ -78,8 +78,6 @@ bool is_window_key(std::string_view key) {
     if (key == kFullscreenKey) return true;
     for (const WindowKey& own : kWindowKeys)
         if (key == own.name) return true;
-    for (const PracticeKeyName& own : kPracticeKeys)
-        if (key == own.name) return true;
     return false;
 }
 
@@ -90,7 +88,9 @@ struct Wasd {
 };
 constexpr Wasd kWasd[] = {{"up", "A"}, {"down", "D"}, {"left", "S"}, {"right", "W"}};
 
-std::string_view section_of(PadKind pad) { return pad == PadKind::wii_remote ? kWiiRemote : kGameCube; }
+std::string_view section_of(PadKind pad) {
+    return pad == PadKind::wii_remote ? kWiiRemote : pad == PadKind::gamecube ? kGameCube : kPractice;
+}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -115,14 +115,14 @@ std::string names_in(std::string_view section) {
         names += (names.empty() ? "" : ", ") + std::string(b.button);
         if (first_button.empty()) first_button = b.button;
     }
-    if (!first_button.empty())
+    if (!first_button.empty() && section != kPractice)
         names += ", each with " + std::string(kPadSuffix) + " for its game controller buttons (" + first_button +
                  std::string(kPadSuffix) + ")";
     return names;
 }
 
 bool known_section(std::string_view name) {
-    return name == kWindow || name == kSound || name == kWiiRemote || name == kGameCube;
+    return name == kWindow || name == kSound || name == kWiiRemote || name == kGameCube || name == kPractice;
 }
 
 // A whole number from min to max into out: "" or the reason it is none.
@@ -212,6 +212,7 @@ int setting_id(std::string_view section, std::string_view name) {
     for (int i = 0; i < int(buttons.size()); ++i) {
         if (section_of(buttons[i].pad) != section) continue;
         if (name == buttons[i].button) return kScalarCount + 2 * i;
+        if (buttons[i].pad == PadKind::practice) continue;  // keys only
         if (name.size() == buttons[i].button.size() + kPadSuffix.size() && name.substr(0, buttons[i].button.size()) ==
             buttons[i].button && name.substr(buttons[i].button.size()) == kPadSuffix)
             return kScalarCount + 2 * i + 1;
@@ -363,6 +364,12 @@ constexpr std::string_view kKeysHead =
     "dpup, dpdown, dpleft, dpright, misc1, paddle1 to paddle4, touchpad; the same\n"
     "rules as for keys. The left stick always walks and crouches.\n";
 
+constexpr std::string_view kPracticeHead =
+    "The practice keys of the window: savestates, rewind, frame advance, slow\n"
+    "motion and the overlays. Keys only, by the same names and rules as the\n"
+    "buttons' keys: a key does one thing, so a key given to a button is no\n"
+    "practice key, and the window's own keys cannot be taken.\n";
+
 constexpr std::string_view kWiiRemoteHead =
     "The keyboard is a Wii Remote held sideways, its D-pad turned a quarter:\n"
     "the remote's up points to the player's left, down to the right.\n";
@@ -513,7 +520,13 @@ const std::vector<ButtonKeys>& default_button_keys() {
         {P::gamecube, "z", PAD_TRIGGER_Z, "quit the game (held, in play)", {}, {"back"}},
         {P::gamecube, "start", PAD_BUTTON_START, "leave the missing-sound screen", {}, {"start"}},
     };
-    return keys;
+    static const std::vector<ButtonKeys> with_practice = [] {
+        std::vector<ButtonKeys> all = keys;
+        for (const PracticeKeyName& k : kPracticeKeys)
+            all.push_back({P::practice, k.setting, std::uint32_t(k.key), k.role, {std::string(k.name)}, {}});
+        return all;
+    }();
+    return with_practice;
 }
 
 std::string settings_pad_button_name(std::string_view name) {
@@ -547,7 +560,7 @@ Settings parse_settings(std::string_view text, const std::string& file, std::vec
         case LineWalker::header:
             if (!walker.section_known)
                 refuse("unknown section '" + printable_token(line) +
-                       "' (its lines are skipped); the sections are [window], [sound], [wii_remote], [gamecube]");
+                       "' (its lines are skipped); the sections are [window], [sound], [wii_remote], [gamecube], [practice]");
             break;
         case LineWalker::before_section: refuse("'" + printable_token(line) + "' comes before any [section]"); break;
         case LineWalker::setting:
@@ -573,13 +586,15 @@ std::string format_settings(const Settings& s) {
                 (scalar.number ? std::to_string(s.*scalar.number) : (s.*scalar.flag ? "yes" : "no")) + "\n";
     }
     for (const ButtonKeys& b : s.keys) {
-        const bool remote = b.pad == PadKind::wii_remote;
-        open_section(section_of(b.pad),
-                     remote ? std::string(kWiiRemoteHead) + std::string(kKeysHead) : std::string(kGameCubeHead));
+        const bool remote = b.pad == PadKind::wii_remote, practice = b.pad == PadKind::practice;
+        open_section(section_of(b.pad), remote     ? std::string(kWiiRemoteHead) + std::string(kKeysHead)
+                                        : practice ? std::string(kPracticeHead)
+                                                   : std::string(kGameCubeHead));
         text += "# " + std::string(b.button) + ": " + std::string(b.role) + "\n";
         text += std::string(b.button) + (b.keys.empty() ? " =" : " = ") + join(b.keys) + "\n";
-        text += std::string(b.button) + std::string(kPadSuffix) + (b.pad_buttons.empty() ? " =" : " = ") +
-                join(b.pad_buttons) + "\n";
+        if (!practice)
+            text += std::string(b.button) + std::string(kPadSuffix) + (b.pad_buttons.empty() ? " =" : " = ") +
+                    join(b.pad_buttons) + "\n";
     }
     text += "\n# WASD as well as the arrows: uncomment these lines.\n# [wii_remote]\n";
     for (const Wasd& w : kWasd)

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// Which of the two controllers a key stands in for.
-enum class PadKind { wii_remote, gamecube };
+// Which of the two controllers a key stands in for, or none: the window's
+// practice keys (window.h's kPracticeKeys), which take keys only and whose
+// bit is the PracticeKey.
+enum class PadKind { wii_remote, gamecube, practice };
 
 // The keyboard keys and game controller buttons of one button, by name:
 // keys as "Left", "Space", "Keypad Enter" (the lookup of a name is the
@@ -30,7 +32,7 @@ struct ButtonKeys {
 };
 
 // Every button the game reads, with its keys and controller buttons out of
-// the box.
+// the box, then the practice keys.
 const std::vector<ButtonKeys>& default_button_keys();
 
 // The game controller's button names the settings take, as SDL's mappings

@@ -37,7 +37,7 @@ enum class WindowSignal {
     volume_up,    // =
     mute,         // M
     screenshot,   // F12
-    timer,        // F3
+    timer,        // the page's F3 (the window's is a practice key)
 };
 
 // The window's own keys, by the settings' key names, and what each signals.
@@ -51,20 +51,30 @@ struct WindowKey {
 inline constexpr WindowKey kWindowKeys[] = {
     {"P", WindowSignal::pause},         {"Pause", WindowSignal::pause},   {"Escape", WindowSignal::escape},
     {"-", WindowSignal::volume_down},   {"=", WindowSignal::volume_up},   {"M", WindowSignal::mute},
-    {"F12", WindowSignal::screenshot},  {"F3", WindowSignal::timer},
+    {"F12", WindowSignal::screenshot},
 };
 inline constexpr std::string_view kFullscreenKey = "F11";
 // The practice keys: handed up as keys, taken by the shell (never by the
-// pads), and no button may take them either.
-enum class PracticeKey { inputs, pace, save, slot_down, slot_up, load, rewind, advance };
+// pads). The player binds them as the game's buttons (settings.h's
+// [practice] section and the Controls screen), so no button has them too;
+// this table names each, with its key out of the box and what it does.
+enum class PracticeKey { inputs, timer, pace, save, slot_down, slot_up, load, rewind, advance };
 struct PracticeKeyName {
-    std::string_view name;
     PracticeKey key;
+    std::string_view setting;  // its name in the settings file
+    std::string_view name;     // its key out of the box
+    std::string_view role;     // the Controls screen's row: the part before ';'
 };
 inline constexpr PracticeKeyName kPracticeKeys[] = {
-    {"F2", PracticeKey::inputs},    {"F4", PracticeKey::pace},    {"F5", PracticeKey::save},
-    {"F6", PracticeKey::slot_down}, {"F7", PracticeKey::slot_up}, {"F8", PracticeKey::load},
-    {"R", PracticeKey::rewind},     {".", PracticeKey::advance},
+    {PracticeKey::inputs, "inputs", "F2", "input display; show or hide the buttons held"},
+    {PracticeKey::timer, "timer", "F3", "speedrun timer; show or hide the timer and splits"},
+    {PracticeKey::pace, "pace", "F4", "slow motion; the pace 100 %, 50 % or 25 % in turn"},
+    {PracticeKey::save, "save_state", "F5", "save a state; in the chosen slot"},
+    {PracticeKey::slot_down, "slot_down", "F6", "slot before; the savestate slot, 1 to 9"},
+    {PracticeKey::slot_up, "slot_up", "F7", "next slot; the savestate slot, 1 to 9"},
+    {PracticeKey::load, "load_state", "F8", "load the state; of the chosen slot"},
+    {PracticeKey::rewind, "rewind", "R", "rewind (held); back up to 30 s, an update at a time"},
+    {PracticeKey::advance, "frame_advance", ".", "frame advance; hold the game, one update a press"},
 };
 // What the window hands up: one of its signals, a key or a game
 // controller's button that went down (or a key let go) (by name: the settings' key names,

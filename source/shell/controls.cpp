@@ -48,7 +48,8 @@ std::vector<ControlRow> control_rows(const Settings& settings) {
         const std::string label = capitalised(first_clause(settings.keys[e].role));
         auto row = std::find_if(rows.begin(), rows.end(), [&](const ControlRow& r) { return r.label == label; });
         if (row == rows.end()) {
-            rows.push_back({label, capitalised(std::string(settings.keys[e].role)), {}, {}});
+            rows.push_back({label, capitalised(std::string(settings.keys[e].role)), {}, {},
+                            settings.keys[e].pad == PadKind::practice});
             row = rows.end() - 1;
         }
         row->entries.push_back(e);
@@ -71,6 +72,8 @@ ControlChange control_bind(Settings& settings, int row, int cell, bool pad_butto
     if (row < 0 || row >= int(rows.size()) || name.empty()) return {};
     if (pad_button && name == kPauseButton) return {true, false, "The Back button opens the pause menu; nothing bound"};
     const ControlRow& r = rows[row];
+    if (pad_button && settings.keys[r.entries.front()].pad == PadKind::practice)
+        return {true, false, "The practice keys take keys only; nothing bound"};
     if (cell >= 0 && cell < int(r.cells.size()) && !r.cells[cell].add) {
         const ControlCell& old = r.cells[cell];
         std::vector<std::string>& list = bindings(settings.keys[old.entry], old.pad_button);
@@ -99,6 +102,25 @@ ControlChange control_remove(Settings& settings, int row, int cell) {
     std::vector<std::string>& list = bindings(settings.keys[c.entry], c.pad_button);
     list.erase(list.begin() + c.index);
     return {true, true, c.shown + " removed from \"" + rows[row].label + "\""};
+}
+
+void control_reset(Settings& settings, bool practice) {
+    const std::vector<ButtonKeys>& defaults = default_button_keys();
+    std::vector<std::string> keys, pad_buttons;
+    for (ButtonKeys& b : settings.keys)
+        for (const ButtonKeys& d : defaults)
+            if ((b.pad == PadKind::practice) == practice && d.pad == b.pad && d.button == b.button) {
+                b.keys = d.keys;
+                b.pad_buttons = d.pad_buttons;
+                keys.insert(keys.end(), b.keys.begin(), b.keys.end());
+                pad_buttons.insert(pad_buttons.end(), b.pad_buttons.begin(), b.pad_buttons.end());
+            }
+    for (ButtonKeys& b : settings.keys) {
+        if ((b.pad == PadKind::practice) == practice) continue;
+        for (const std::string& k : keys) b.keys.erase(std::remove(b.keys.begin(), b.keys.end(), k), b.keys.end());
+        for (const std::string& p : pad_buttons)
+            b.pad_buttons.erase(std::remove(b.pad_buttons.begin(), b.pad_buttons.end(), p), b.pad_buttons.end());
+    }
 }
 
 std::string control_pad_button_shown(const std::string& button) {

@@ -21,6 +21,7 @@ struct ControlRow {
     std::string label, role;
     std::vector<int> entries; // into Settings::keys
     std::vector<ControlCell> cells;
+    bool practice = false;    // a practice key of the window's, not the game's
 };
 
 std::vector<ControlRow> control_rows(const Settings& settings);
@@ -37,6 +38,10 @@ struct ControlChange {
 // back button opens the pause menu, so it is never bound (nor shown): it cancels.
 ControlChange control_bind(Settings& settings, int row, int cell, bool pad_button, const std::string& name);
 ControlChange control_remove(Settings& settings, int row, int cell);
+
+// The game's keys and controller buttons, or the practice keys, back to
+// their defaults; a default taken back from the others leaves them.
+void control_reset(Settings& settings, bool practice);
 
 // "Pad A", "D-pad up" for SDL's button names.
 std::string control_pad_button_shown(const std::string& button);

@@ -140,7 +140,7 @@ void sound_choose() {
 
 // --- the stack of menus; while it is not empty the game is frozen
 
-enum class Screen { pause, quit, options, controls };
+enum class Screen { pause, quit, options, controls, practice_keys };
 struct Level {
     Screen screen;
     int selected = 0;
@@ -180,6 +180,19 @@ void back() {
     controls_note.clear();
 }
 
+// The savestate asked for, done by the driver between two updates, and the
+// slot chosen (F6, F7 or the pause menu).
+PracticeRequest practice;
+constexpr int kSlots = 9;
+
+void step_slot(int step) {
+    practice.slot = (practice.slot - 1 + step + kSlots) % kSlots + 1;
+    say("Slot " + std::to_string(practice.slot));
+}
+
+// " (F5)": the key bound to a practice key, for a menu's label.
+std::string bound_key(PracticeKey key);
+
 constexpr const char* kMenuHelp = "Arrows or D-pad: move   Enter or A: choose   Esc or B: back";
 
 Menu pause_menu() {
@@ -189,9 +202,17 @@ Menu pause_menu() {
         {"Resume", "", nullptr, close_all, {}},
         {"Options", "", nullptr, [] { open(Screen::options); }, {}},
         {"Controls", "", nullptr, [] { open(Screen::controls); }, {}},
-        {"Screenshot", "", nullptr, take_screenshot, {}},
-        {window_can_restart() ? "Restart" : "Quit", "", nullptr, [] { open(Screen::quit, 1); }, {}},
     };
+    // A state is saved or loaded between two updates, so the game goes on
+    // to do it: the menu closes. A browser's page keeps no states.
+    if (!window_can_restart())
+        m.items.insert(m.items.end(), {
+            {"Save state" + bound_key(PracticeKey::save), "", nullptr, [] { close_all(), practice.save = true; }, {}},
+            {"Load state" + bound_key(PracticeKey::load), "", nullptr, [] { close_all(), practice.load = true; }, {}},
+            {"Slot", std::to_string(practice.slot) + " of " + std::to_string(kSlots), step_slot, nullptr, {}},
+        });
+    m.items.push_back({"Screenshot", "", nullptr, take_screenshot, {}});
+    m.items.push_back({window_can_restart() ? "Restart" : "Quit", "", nullptr, [] { open(Screen::quit, 1); }, {}});
     m.help = kMenuHelp;
     return m;
 }
@@ -243,6 +264,11 @@ void toggle_fullscreen() {
     change_settings(s);
 }
 
+void toggle_timer() {
+    toggle(&Settings::timer);
+    say(platform_settings().timer ? "Timer on" : "Timer off");
+}
+
 Menu options_menu() {
     const Settings& s = platform_settings();
     auto volume = [](const char* label, int Settings::*level) {
@@ -278,37 +304,63 @@ void start_capture() {
     controls_note.clear();
 }
 
+// The controls screens: the game's actions, and the practice keys on a
+// screen of their own (both would not fit on one). A screen's item is a row
+// of control_rows from its first.
+bool practice_screen(const Level& level) { return level.screen == Screen::practice_keys; }
+
+int first_row(const Level& level, const std::vector<ControlRow>& rows) {
+    int first = 0;
+    if (practice_screen(level))
+        while (first < int(rows.size()) && !rows[first].practice) ++first;
+    return first;
+}
+
+// The row of control_rows the screen's item is, -1 for none (its other items).
+int control_row(const Level& level) {
+    const std::vector<ControlRow> rows = control_rows(platform_settings());
+    const int row = first_row(level, rows) + level.selected;
+    return row < int(rows.size()) && rows[row].practice == practice_screen(level) ? row : -1;
+}
+
 Menu controls_menu() {
     const Level& level = stack.back();
+    const bool practice = practice_screen(level);
     const std::vector<ControlRow> rows = control_rows(platform_settings());
+    const int row = control_row(level);
     Menu m;
-    m.title = "Controls";
+    m.title = practice ? "Practice keys" : "Controls";
     const std::string pad = window_controller_name();
-    m.head.push_back(pad.empty() ? "No game controller connected" : "Controller: " + pad);
+    m.head.push_back(practice ? "Keys only; a key does one thing, in play or in practice"
+                     : pad.empty() ? "No game controller connected"
+                                   : "Controller: " + pad);
     if (capturing && !controls_note.empty())
         m.head.push_back(controls_note);
-    else if (capturing && level.selected < int(rows.size()))
-        m.head.push_back("Press a key or a pad button for \"" + rows[level.selected].label + "\" (Esc cancels)");
+    else if (capturing && row >= 0)
+        m.head.push_back("Press a " + std::string(practice ? "key" : "key or a pad button") + " for \"" +
+                         rows[row].label + "\" (Esc cancels)");
     else
         m.head.push_back(controls_note.empty() ? "Enter: bind   +: add one   Backspace or X: remove" : controls_note);
-    for (const ControlRow& row : rows) {
-        MenuItem item{row.label, "", nullptr, start_capture, {}};
-        for (const ControlCell& cell : row.cells) item.cells.push_back(cell.shown);
+    for (const ControlRow& r : rows) {
+        if (r.practice != practice) continue;
+        MenuItem item{r.label, "", nullptr, start_capture, {}};
+        for (const ControlCell& cell : r.cells) item.cells.push_back(cell.shown);
         m.items.push_back(item);
     }
-    m.items.push_back({"Reset to defaults", "", nullptr, [] {
+    if (!practice) m.items.push_back({"Practice keys", "", nullptr, [] { open(Screen::practice_keys); }, {}});
+    m.items.push_back({"Reset to defaults", "", nullptr, [practice] {
                            Settings s = platform_settings();
-                           s.keys = default_button_keys();
+                           control_reset(s, practice);
                            change_settings(s);
-                           controls_note = "Every key and button is back to its default";
+                           controls_note = practice ? "Every practice key is back to its default"
+                                                    : "Every key and button is back to its default";
                        },
                        {}});
     m.items.push_back({"Back", "", nullptr, back, {}});
     m.zoom = 1;
     m.label_width = 35;
     // The whole role where the row's label is only the start of it.
-    if (level.selected < int(rows.size()) && rows[level.selected].role != rows[level.selected].label)
-        m.help = rows[level.selected].role;
+    if (row >= 0 && rows[row].role != rows[row].label) m.help = rows[row].role;
     return m;
 }
 
@@ -317,7 +369,8 @@ Menu menu_of(Screen screen) {
     case Screen::pause: return pause_menu();
     case Screen::quit: return quit_menu();
     case Screen::options: return options_menu();
-    case Screen::controls: return controls_menu();
+    case Screen::controls:
+    case Screen::practice_keys: return controls_menu();
     }
     return pause_menu();
 }
@@ -325,15 +378,16 @@ Menu menu_of(Screen screen) {
 // A binding made, removed or refused on the selected row of the controls screen.
 void bind(bool pad_button, const std::string& name) {
     Level& level = stack.back();
+    const int row = control_row(level);
     Settings s = platform_settings();
-    const ControlChange change = control_bind(s, level.selected, level.cell, pad_button, name);
+    const ControlChange change = control_bind(s, row, level.cell, pad_button, name);
     capturing = !change.done;
     controls_note = change.note;
     if (!change.changed) return;
     change_settings(s);
     // The cursor on the binding just made.
     const std::vector<ControlRow> rows = control_rows(s);
-    const std::vector<ControlCell>& cells = rows[level.selected].cells;
+    const std::vector<ControlCell>& cells = rows[row].cells;
     for (int c = 0; c < int(cells.size()); ++c)
         if (!cells[c].add && cells[c].pad_button == pad_button && cells[c].shown == (pad_button ? control_pad_button_shown(name) : name))
             level.cell = c;
@@ -375,9 +429,9 @@ void act(MenuAction action) {
         break;
     case MenuAction::back: back(); break;
     case MenuAction::remove:
-        if (level.screen == Screen::controls && cells > 0) {
+        if ((level.screen == Screen::controls || practice_screen(level)) && cells > 0) {
             Settings s = platform_settings();
-            const ControlChange change = control_remove(s, level.selected, level.cell);
+            const ControlChange change = control_remove(s, control_row(level), level.cell);
             controls_note = change.note;
             if (change.changed) change_settings(s);
         }
@@ -423,10 +477,7 @@ bool on_signal(const WindowInput& input) {
     case WindowSignal::volume_up: step_volume(10); break;
     case WindowSignal::mute: toggle_mute(); break;
     case WindowSignal::screenshot: take_screenshot(); break;
-    case WindowSignal::timer:
-        toggle(&Settings::timer);
-        say(platform_settings().timer ? "Timer on" : "Timer off");
-        break;
+    case WindowSignal::timer: toggle_timer(); break;
     }
     return true;
 }
@@ -442,16 +493,25 @@ void point(const WindowInput& input) {
     if (input.name == "click" && (cell >= 0 || menu_of(level.screen).items[item].cells.empty())) act(MenuAction::choose);
 }
 
+// The practice key bound to a key name, as the player's settings bind it.
 const PracticeKeyName* practice_key_of(const std::string& name) {
-    for (const PracticeKeyName& k : kPracticeKeys)
-        if (name == k.name) return &k;
+    for (const ButtonKeys& b : platform_settings().keys)
+        if (b.pad == PadKind::practice && std::find(b.keys.begin(), b.keys.end(), name) != b.keys.end())
+            for (const PracticeKeyName& k : kPracticeKeys)
+                if (std::uint32_t(k.key) == b.bit) return &k;
     return nullptr;
 }
 
-std::string_view practice_key_name(PracticeKey key) {
-    for (const PracticeKeyName& k : kPracticeKeys)
-        if (k.key == key) return k.name;
+// The first key bound to a practice key, "" for none.
+std::string practice_key_name(PracticeKey key) {
+    for (const ButtonKeys& b : platform_settings().keys)
+        if (b.pad == PadKind::practice && b.bit == std::uint32_t(key) && !b.keys.empty()) return b.keys.front();
     return "";
+}
+
+std::string bound_key(PracticeKey key) {
+    const std::string name = practice_key_name(key);
+    return name.empty() ? "" : " (" + name + ")";
 }
 
 bool on_input(const WindowInput& input) {
@@ -464,7 +524,7 @@ bool on_input(const WindowInput& input) {
     // The frame advance key in the pause menu: the menu goes, and the game
     // plays one update and stays held there, its picture uncovered.
     if (input.kind == WindowInputKind::key && !capturing && !stack.empty() && stack.back().screen == Screen::pause &&
-        !input.repeat) {
+        !input.repeat && !window_can_restart()) {
         if (const PracticeKeyName* own = practice_key_of(input.name); own && own->key == PracticeKey::advance) {
             close_all();
             stepping = Stepping::one_update;
@@ -506,8 +566,6 @@ bool holds_game() { return !stack.empty() || stepping == Stepping::held; }
 
 // --- the practice keys: taken here, done by the driver between two updates
 
-PracticeRequest practice;
-constexpr int kSlots = 9;
 bool show_inputs = false;
 int pace = 100;
 
@@ -516,16 +574,18 @@ bool practice_key(const WindowInput& input) {
     if (!own) return false;
     if (input.repeat) return true;
     switch (own->key) {
-    case PracticeKey::rewind: rewind_held = true; break;
-    case PracticeKey::advance: stepping = stepping == Stepping::held ? Stepping::one_update : Stepping::asked; break;
+    // A browser's page hands up no key let go, and its turns cannot be held
+    // between two updates: rewind and frame advance are the desktop's.
+    case PracticeKey::rewind: rewind_held = !window_can_restart(); break;
+    case PracticeKey::advance:
+        if (!window_can_restart()) stepping = stepping == Stepping::held ? Stepping::one_update : Stepping::asked;
+        break;
     case PracticeKey::save: practice.save = true; break;
     case PracticeKey::load: practice.load = true; break;
-    case PracticeKey::slot_down:
-    case PracticeKey::slot_up:
-        practice.slot = (practice.slot - 1 + (own->key == PracticeKey::slot_down ? kSlots - 1 : 1)) % kSlots + 1;
-        say("Slot " + std::to_string(practice.slot));
-        break;
+    case PracticeKey::slot_down: step_slot(-1); break;
+    case PracticeKey::slot_up: step_slot(1); break;
     case PracticeKey::inputs: show_inputs = !show_inputs; break;
+    case PracticeKey::timer: toggle_timer(); break;
     case PracticeKey::pace:
         // 100 %, 50 %, 25 %, round: only the pace, never the game.
         pace = pace == 100 ? 50 : pace == 50 ? 25 : 100;
@@ -571,7 +631,7 @@ void draw_practice_state(std::uint32_t* out) {
     if (rewind_held)
         text = "<< Rewind";
     else if (stepping == Stepping::held)
-        text = "Held: " + std::string(practice_key_name(PracticeKey::advance)) + " one update, P play";
+        text = "Held: " + practice_key_name(PracticeKey::advance) + " one update, P play";
     if (text.empty()) return;
     const int w = overlay_text_width(text) + 12;
     constexpr int kTop = 36, kHeight = 20;

@@ -117,6 +117,7 @@ void pad_devices_bind_keys(const std::vector<ButtonKeys>& buttons) {
     keyboard.clear();
     gamepad.clear();
     for (const ButtonKeys& b : buttons) {
+        if (b.pad == PadKind::practice) continue;  // the shell's, never a pad's
         for (const std::string& name : b.keys)
             if (const KeyName* k = key_named(name)) keyboard.push_back({k->code, b.pad, b.bit});
         for (const std::string& name : b.pad_buttons)
