@@ -129,11 +129,11 @@ for (const name of replays) {
 
     const problems = [];
     // The page ends the run after `updates` and shows what it wrote.
-    const run = async (updates, hashes) => {
+    const run = async (updates, hashes, more = "") => {
       const page = await browser.newPage();
       page.on("pageerror", (e) => problems.push(String(e)));
       const stage = plan.stage ? `stage=${plan.stage}&` : "";
-      await page.goto(`${base}index.html?${stage}input=${name}&updates=${updates}&hashes=${hashes ? 1 : 0}&unpaced=1`);
+      await page.goto(`${base}index.html?${stage}input=${name}&updates=${updates}&hashes=${hashes ? 1 : 0}&unpaced=1${more}`);
       await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
       const title = await page.title();
       assert.equal(title, "pratfall: done", `the page says '${title}'; its log:\n${await page.textContent("#log")}`);
@@ -145,6 +145,13 @@ for (const name of replays) {
     const [start, first] = await page.evaluate(() => [document.body.dataset.startMs, document.body.dataset.firstFrameMs]);
     console.log(`# ${name}: ${plan.updates} updates; the game started ${start} ms after the page's script, its first frame at ${first} ms`);
     await page.close();
+    // Muted, the page mixes nothing and decodes no music; the game's sounds
+    // still end when they would, so the state is the same.
+    if (!plan.stage) {
+      const muted = await run(plan.updates, true, "&mute=1");
+      assert.equal(firstDifference(await muted.textContent("#hashes"), want.hashes), null, `${name} muted: the hashes part`);
+      await muted.close();
+    }
     if (want.png) {
       const shotPage = await run(plan.shotUpdate, false);
       const pixels = await differingPixels(shotPage, want.png);

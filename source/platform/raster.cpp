@@ -17,6 +17,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace raster {
@@ -49,17 +51,25 @@ void plot(Surface& s, int x, int y, std::uint32_t color) {
 
 // Plain cached stores, four pixels at a time: a loop of single stores is
 // not widened by the compiler at our optimisation level, and the library's
-// large fills stream past the cache the next drawing reads.
+// large fills stream past the cache the next drawing reads. In the browser
+// a copy of four pixels becomes four 4-byte stores, so it takes the
+// 16-byte store WebAssembly has.
 void store_quads(std::uint32_t* p, int n, std::uint32_t color) {
+#if defined(__wasm_simd128__)
+    const v128_t quad = wasm_i32x4_splat(int(color));
+    const auto put = [quad](std::uint32_t* at) { wasm_v128_store(at, quad); };
+#else
     const std::uint32_t quad[4] = {color, color, color, color};
+    const auto put = [&quad](std::uint32_t* at) { std::memcpy(at, quad, sizeof quad); };
+#endif
     int i = 0;
     for (; i + 16 <= n; i += 16) {
-        std::memcpy(p + i, quad, sizeof quad);
-        std::memcpy(p + i + 4, quad, sizeof quad);
-        std::memcpy(p + i + 8, quad, sizeof quad);
-        std::memcpy(p + i + 12, quad, sizeof quad);
+        put(p + i);
+        put(p + i + 4);
+        put(p + i + 8);
+        put(p + i + 12);
     }
-    for (; i + 4 <= n; i += 4) std::memcpy(p + i, quad, sizeof quad);
+    for (; i + 4 <= n; i += 4) put(p + i);
     for (; i < n; ++i) p[i] = color;
 }
 

@@ -35,6 +35,10 @@ void advance_with_present(const std::uint32_t*, long long) {
     audio_out_write(out, kFramesPerPresent);
     if (!paused && !platform_config().mute) page_play_audio(device, kFramesPerPresent);
 }
+
+// A page started muted never plays a sample: as in the desktop's window,
+// the music is not decoded and the voices only fall idle as they would.
+void advance_silently_with_present(const std::uint32_t*, long long) { mixer_advance_silently(kFramesPerPresent); }
 }  // namespace
 
 bool audio_device_has_threads() { return false; }
@@ -47,6 +51,11 @@ void audio_device_start() {
     audio_set_levels(settings.master_volume, settings.music_volume, settings.effect_volume);
     muted = settings.muted;
     if (!platform_backend().sounds) return;
+    if (platform_config().mute && !audio_out_writing()) {
+        platform_sounds_unheard();
+        platform_add_present_hook(advance_silently_with_present);
+        return;
+    }
     platform_add_present_hook(advance_with_present);
     page_show_muted(muted);
 }

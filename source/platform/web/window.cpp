@@ -6,6 +6,7 @@
 #include "window.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <vector>
@@ -88,13 +89,21 @@ bool window_open(int scale, bool fullscreen, std::string& error) {
 bool window_is_open() { return canvas_open; }
 
 // The game's 0xRRGGBBAA pixels of the rows that changed as the canvas's
-// bytes, opaque (a loop the compiler turns into vector shuffles), drawn.
+// bytes, opaque, drawn: four pixels a shuffle (the compiler leaves the
+// plain loop's byte swaps one pixel at a time).
 void page_draw_shown() {
     if (!shown) return;
     if (first_changed < last_changed) {
-        for (int i = first_changed * GRRLIB_FRAME_W; i < last_changed * GRRLIB_FRAME_W; ++i)
-            canvas_pixels[i] = __builtin_bswap32(shown[i]) | 0xff000000u;
-        page_show_frame(canvas_pixels.data(), kFramePixels, first_changed, last_changed);
+        const int from = first_changed * GRRLIB_FRAME_W, to = last_changed * GRRLIB_FRAME_W;
+        std::uint32_t* out = canvas_pixels.data();
+        const v128_t opaque = wasm_i32x4_splat(int(0xff000000u));
+        static_assert(GRRLIB_FRAME_W % 4 == 0, "rows of whole groups of four pixels");
+        for (int i = from; i < to; i += 4) {
+            const v128_t game = wasm_v128_load(shown + i);
+            const v128_t rgba = wasm_i8x16_shuffle(game, game, 3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+            wasm_v128_store(out + i, wasm_v128_or(rgba, opaque));
+        }
+        page_show_frame(out, kFramePixels, first_changed, last_changed);
     }
     shown = nullptr;
     first_changed = GRRLIB_FRAME_H;
