@@ -1,7 +1,9 @@
 // The whole game replay (9 067 updates from power-on), drawn headless as a
 // player's run is: the rate, and each update's own time, so a hitch (a
-// section start, a new song) shows against the median. Beside it, in the
-// same run, the floor: one opaque fill of the whole frame, twice per update.
+// section start, a new song) shows against the median, and each update's
+// heap allocations on every thread, from the first section built on (the
+// first build itself, which parses every section, apart). Beside it, in the same run, the floor: one opaque fill of the
+// whole frame, twice per update.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "counting_allocator.h"
+#include "game_codes.h"
 #include "grrlib.h"
 #include "input_script.h"
 #include "main.h"
+#include "oggplayer.h"
 #include "pads_script.h"
 #include "platform.h"
 #include "raster.h"
@@ -38,6 +43,9 @@ void boot_once() {
         std::abort();
     }
     game_boot(false);
+    // A player's run opens the music during the start-up logo's 3 s, far
+    // longer than it takes; this run has no logo.
+    oggplayer_wait_prepared();
 }
 
 std::vector<PadRun> game_script() {
@@ -69,16 +77,36 @@ void GameReplay(benchmark::State& state) {
     std::vector<double> times(kGameUpdates);
     double median = 0, worst = 0, floor_us = 0;
     int worst_at = 0;
+    long allocations = 0, first_build_allocations = 0;
+    int allocating_updates = 0, most_at = -1;
+    long most = 0;
     for (auto _ : state) {
         world_reset_to_start();
         pads_reset();
         pads_use_script(script);
         platform_rand_reset();
+        counting_allocator::reset();
+        counting_allocator::set_counting(true);
+        int first_build = -1;
+        allocations = first_build_allocations = 0;
+        allocating_updates = 0, most = 0, most_at = -1;
         for (int u = 0; u < kGameUpdates; ++u) {
+            const long before = counting_allocator::allocations();
+            const bool in_play = main_ == screen::kPlay;
             const auto start = std::chrono::steady_clock::now();
             Mainprogram();
             times[u] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            const long made = counting_allocator::allocations() - before;
+            if (first_build < 0 && in_play) { // the first update in play builds the section
+                first_build = u;
+                first_build_allocations = made;
+            } else if (first_build >= 0 && made > 0) {
+                allocations += made;
+                ++allocating_updates;
+                if (made > most) most = made, most_at = u;
+            }
         }
+        counting_allocator::set_counting(false);
         state.PauseTiming();
         worst_at = int(std::max_element(times.begin(), times.end()) - times.begin());
         worst = times[worst_at];
@@ -95,6 +123,13 @@ void GameReplay(benchmark::State& state) {
     state.counters["worst_at"] = worst_at;
     state.counters["worst_per_median"] = worst / median;
     state.counters["fill_us"] = floor_us;
+    if (counting_allocator::available()) {
+        state.counters["first_build_allocs"] = double(first_build_allocations);
+        state.counters["allocs_after"] = double(allocations);
+        state.counters["allocating_updates"] = allocating_updates;
+        state.counters["most_allocs"] = double(most);
+        state.counters["most_allocs_at"] = most_at;
+    }
     state.counters["floor_updates_per_s"] = 1e6 / (2 * floor_us);
 }
 BENCHMARK(GameReplay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics(

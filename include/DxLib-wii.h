@@ -44,6 +44,9 @@ int PlaySoundMem(int SoundHandle, int PlayType);
 int StopSoundMem(int idx);
 int CheckSoundMem(int idx);
 int ChangeVolumeSoundMem(int vol, int a);
+// Every music and jingle opened ahead by the music player, so that none
+// costs its first start a pause.
+void sound_prepare_music();
 
 // The sounds the game has playing, as far as the next update depends on
 // them, for savestates: which effect each voice plays and how far it has

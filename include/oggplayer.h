@@ -1,5 +1,7 @@
 // The streaming music player: one Ogg Vorbis stream at a time from memory,
-// decoded ahead on its own thread into mixer voice 0.
+// decoded ahead on the player's thread into mixer voice 0. Each stream
+// played keeps its decoder and its first buffers for the next time (up to
+// twelve streams; a thirteenth is refused).
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,11 @@
 // 0 when the stream plays, -1 on failure. time_pos in ms; mode 0 once, 1 loop.
 int PlayOgg(const void* buffer, int len, int time_pos, int mode);
 void StopOgg(); // harmless when nothing plays
+// Opens a stream's decoder ahead, on the player's thread, so that its first
+// play starts at once; nothing without the thread.
+void oggplayer_prepare(const void* buffer, int len);
+// Returns once every stream prepared is open (at once without the thread).
+void oggplayer_wait_prepared();
 // true (the default): a thread decodes ahead of the mixer, where the audio
 // device has threads. false, or on the page: the mixer's pull decodes each
 // buffer as it needs it. Either way the mixer's output is the same. Takes

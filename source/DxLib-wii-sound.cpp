@@ -168,6 +168,11 @@ void sound_music_recue(const SoundTable& table, long long now) {
             sound->kind == SoundKind::music ? 1 : 0);
 }
 
+void sound_prepare_music() {
+    for (const Sound& s : kSounds)
+        if (s.kind != SoundKind::effect) oggplayer_prepare(s.data, int(*s.size));
+}
+
 int CheckSoundMem(int) { return 0; }
 
 int ChangeVolumeSoundMem(int, int) { return 0; }

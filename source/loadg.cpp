@@ -1,5 +1,5 @@
-// Start-up tables: the sound ids, the font, every sprite cut from its sheet,
-// the title logo and the enemy hitboxes.
+// Start-up tables: the sound ids (and the music opened ahead), the font,
+// every sprite cut from its sheet, the title logo and the enemy hitboxes.
 #include "loadg.h"
 
 #include "DxLib-wii.h"
@@ -67,6 +67,7 @@ void clear_sprite_tables() {
 void loadg() {
     for (int i = 0; i < kSoundIds; ++i) oto[i] = i;
     oto[kSoundIds] = 0;
+    sound_prepare_music();
     clear_sprite_tables();
     tex_font = GRRLIB_LoadTexture(font_png, font_png_size);
     GRRLIB_InitTileSet(tex_font, glyph_width, glyph_height, first_glyph_code);

@@ -1,125 +1,18 @@
 // A game in play allocates nothing: once a section is built and its music
 // runs, an update (both drawings, both presents, the mixer and the music
-// thread) takes nothing from the heap. Every operator new of the process and
-// every malloc of the C libraries under it (SDL's among them) is counted
-// here, on every thread.
+// thread) takes nothing from the heap, on any thread (counting_allocator.h);
+// nor do the section starts and song starts after the first build.
 #include <gtest/gtest.h>
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "asnd.h"
+#include "counting_allocator.h"
+#include "game_codes.h"
 #include "harness.h"
 #include "main.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PRATFALL_SANITIZED 1 // the sanitizer owns malloc: nothing here may replace it
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PRATFALL_SANITIZED 1
-#endif
-#endif
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-// Where the first few came from, for the failure message: backtrace() does
-// not allocate once it has been called.
-constexpr int kKeptStacks = 4, kStackDepth = 12;
-void* stacks[kKeptStacks][kStackDepth];
-int depths[kKeptStacks];
-
-void print_stacks() {
-    for (int n = 0; n < std::min(int(allocations), kKeptStacks); ++n) {
-        std::fprintf(stderr, "allocation %d:\n", n + 1);
-        backtrace_symbols_fd(stacks[n], depths[n], STDERR_FILENO);
-    }
-}
-}  // namespace
-
-#ifndef PRATFALL_SANITIZED
-// glibc's own allocator, under the names it keeps for whoever replaces malloc.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* __libc_memalign(std::size_t, std::size_t);
-void __libc_free(void*);
-}
-
-namespace {
-void count() {
-    if (!counting) return;
-    const int n = allocations++;
-    if (n < kKeptStacks) depths[n] = backtrace(stacks[n], kStackDepth);
-}
-
-void* counted(std::size_t size, std::size_t alignment = 0) {
-    count();
-    if (size == 0) size = 1;
-    void* p = alignment ? __libc_memalign(alignment, size) : __libc_malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return counted(size, std::size_t(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return counted(size, std::size_t(a)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return counted(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-extern "C" {
-void* malloc(std::size_t size) {
-    count();
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-    count();
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-    count();
-    return __libc_realloc(p, size);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-    count();
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** p, std::size_t alignment, std::size_t size) {
-    count();
-    *p = __libc_memalign(alignment, size);
-    return *p ? 0 : ENOMEM;
-}
-void free(void* p) { __libc_free(p); }
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#endif
+#include "oggplayer.h"
+#include "slurp.h"
 
 namespace {
 struct Play {
@@ -132,12 +25,8 @@ struct Play {
 class SteadyUpdates : public ::testing::TestWithParam<Play> {};
 
 TEST_P(SteadyUpdates, AllocateNothing) {
-#ifdef PRATFALL_SANITIZED
-    GTEST_SKIP() << "a sanitizer owns the allocator here";
-#endif
+    if (!counting_allocator::available()) GTEST_SKIP() << "a sanitizer owns the allocator here";
     const Play& p = GetParam();
-    void* warm[1];
-    backtrace(warm, 1);
     harness::boot();
     harness::reset();
     harness::play_section(p.world, p.stage, p.section);
@@ -146,13 +35,13 @@ TEST_P(SteadyUpdates, AllocateNothing) {
     harness::updates(kWarmUp);
     ASSERT_EQ(main_, 1) << "the section is in play";
     ASSERT_NE(ASND_StatusVoice(0), 0) << "its music plays";
-    allocations = 0;
-    counting = true;
+    counting_allocator::reset();
+    counting_allocator::set_counting(true);
     harness::updates(p.counted);
-    counting = false;
+    counting_allocator::set_counting(false);
     ASSERT_EQ(main_, 1) << "still in play: the counted updates were steady ones";
-    EXPECT_EQ(allocations, 0) << "heap allocations in " << p.counted << " updates";
-    if (allocations != 0) print_stacks();
+    EXPECT_EQ(counting_allocator::allocations(), 0) << "heap allocations in " << p.counted << " updates";
+    if (counting_allocator::allocations() != 0) counting_allocator::print_stacks();
 }
 
 // The castle's track lasts 23 s: standing there for 800 updates counts the
@@ -164,4 +53,27 @@ const Play kPlays[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sections, SteadyUpdates, ::testing::ValuesIn(kPlays),
                          [](const auto& info) { return std::string(info.param.name); });
+// From power-on to the staff roll: every section start, death and clear,
+// each song and jingle started again and again. The first build parses
+// every section; the music was opened at start-up (a player's start-up
+// logo gives the thread its 3 s).
+TEST(WholeGame, AllocatesNothingAfterTheFirstBuild) {
+    if (!counting_allocator::available()) GTEST_SKIP() << "a sanitizer owns the allocator here";
+    constexpr int kGameUpdates = 9067;
+    harness::reset();
+    harness::feed(slurp(PRATFALL_SOURCE_DIR "/tests/playthrough/game.txt"));
+    oggplayer_wait_prepared();
+    int u = 0;
+    while (u < kGameUpdates && main_ != screen::kPlay) harness::updates(1), ++u;
+    ASSERT_LT(u, 200) << "the game starts from the title";
+    harness::updates(1); // the first in play builds the section
+    ++u;
+    counting_allocator::reset();
+    counting_allocator::set_counting(true);
+    harness::updates(kGameUpdates - u);
+    counting_allocator::set_counting(false);
+    EXPECT_EQ(main_, screen::kTitle) << "the run went through the ending back to the title";
+    EXPECT_EQ(counting_allocator::allocations(), 0) << "heap allocations in " << kGameUpdates - u << " updates";
+    if (counting_allocator::allocations() != 0) counting_allocator::print_stacks();
+}
 }  // namespace

@@ -145,15 +145,23 @@ TEST_F(OggPlayer, LoopRestartsAtTheStartWithoutAGap) {
     EXPECT_EQ(played, expected);
 }
 
+// A stream played again starts on the buffers it kept from its first start
+// while the thread finds its place after them: at once again, or once the
+// thread has had time to go back to it beforehand, the samples go straight on.
 TEST_F(OggPlayer, PlayingAgainRestartsFromTheBeginning) {
-    ASSERT_EQ(play_jingle(1), 0);
-    music_reference::play_presents(20);
-    Handovers handed;
-    ASSERT_EQ(play_jingle(1), 0);
-    music_reference::play_presents(1);
-    ASSERT_FALSE(handed.buffers().empty());
-    const auto first = handed.buffers().front();
-    EXPECT_EQ(first, head(jingle().samples, first.size()));
+    for (const int presents_between : {0, 20}) {
+        SCOPED_TRACE(testing::Message() << presents_between << " presents before playing again");
+        ASSERT_EQ(play_jingle(1), 0);
+        music_reference::play_presents(20);
+        StopOgg();
+        music_reference::play_presents(presents_between);
+        Handovers handed;
+        ASSERT_EQ(play_jingle(1), 0);
+        music_reference::play_presents(40); // well past the kept buffers
+        ASSERT_GT(handed.buffers().size(), 6u);
+        const std::vector<short> played = handed.joined();
+        EXPECT_EQ(played, head(jingle().samples, played.size()));
+    }
 }
 
 TEST_F(OggPlayer, StartsAtTheGivenTime) {
