@@ -260,6 +260,7 @@ void rewind_while_held() {
         if (rewind_ring.step_back()) {
             ++steps;
             place_ghost(run_updates() - 1);
+            speedrun_went_back(run_updates());
         } else if (!said) {
             shell_notice(rewind_ring.oldest() < 0 ? "Nothing to rewind yet" : "As far back as a rewind goes");
             said = true;

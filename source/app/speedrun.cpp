@@ -148,9 +148,14 @@ void speedrun_resume(bool from_power_on, bool window, const SplitView& before, c
     eligible = false;
 }
 
+// The timer's figures after that update, as of the next update (the one
+// the frames coming show).
+static void show_figures(long update);
+
 void speedrun_went_back(long update) {
     splits_back_to(update, split_view_now());
     eligible = false;
+    if (in_window) show_figures(update);
 }
 
 void speedrun_after_update(long update) {
@@ -161,7 +166,11 @@ void speedrun_after_update(long update) {
     if (run.started && !was_started) started = Clock::now();
     if (split) take_split();
     if (split && run.finished) stopped = Clock::now();
-    // The figures as of the next update, the one the frames coming show.
+    show_figures(update);
+}
+
+static void show_figures(long update) {
+    const SplitRun& run = splits_run();
     const long game = run.started ? update - run.start + (run.finished ? 0 : 1) : -1;
     const Clock::time_point until = run.finished ? stopped : Clock::now();
     const long tenths = run.started ? long(std::chrono::duration<double>(until - started).count() * 10) : 0;

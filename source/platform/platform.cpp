@@ -202,7 +202,7 @@ void platform_pump_events() {
 }
 
 bool platform_hold_between_updates() {
-    bool still = shell_holds_game();
+    bool still = shell_holds_game() && window_is_open();
     if (still && window_is_open()) {
         silence(kHeldBetween, true);
         show();
