@@ -159,6 +159,8 @@ bool list_broken = false;
 // This frame's calls already drawn; whether its list has been drawn at all.
 std::size_t drawn = 0;
 bool started = false;
+// The frame as drawn so far holds the very pixels of the frame before.
+bool repeats = false;
 
 // Where a new list differs from the last, in bands of rows: each band the
 // columns [x0, x1) that are drawn again.
@@ -336,6 +338,7 @@ void flush() {
                 // black box and all.
                 clear_pending = false;
                 drawn = now->commands.size();
+                repeats = true;
                 return;
             }
             partial = area <= kMostDamage;
@@ -349,6 +352,7 @@ void flush() {
             return;
         }
     }
+    if (drawn < now->commands.size()) repeats = false;
     for (; drawn < now->commands.size(); ++drawn) {
         const Command& c = now->commands[drawn];
         execute(c, now->xy(c), all, false);
@@ -369,6 +373,7 @@ void record(Command c, const float* xy = nullptr, int points = 0) {
     if (list.commands.size() == kMaxCommands || list.points.size() + 2 * std::size_t(points) > kMaxPoints) {
         flush();
         list_broken = true;
+        repeats = false;
         execute(c, xy, whole_frame(), false);
         return;
     }
@@ -386,6 +391,7 @@ void end_frame() {
     now->points.clear();
     drawn = 0;
     started = false;
+    repeats = false;
     list_broken = false;
     clear_pending = true;
 }
@@ -628,6 +634,8 @@ const std::uint32_t* GRRLIB_FramePixels() {
     flush();
     return frame_pixels;
 }
+
+bool grrlib_frame_repeats() { return drawing && started && repeats; }
 
 void GRRLIB_Render() {
     if (!drawing) {

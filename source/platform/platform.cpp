@@ -60,8 +60,10 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
 }
 
 // A frame of the game's into game_frame; rows a take before left unsent are
-// lost to the comparison, so then every row is.
+// lost to the comparison, so then every row is. A frame the graphics kit
+// knows to repeat the last is neither compared nor copied.
 void take_frame(const std::uint32_t* frame) {
+    if (grrlib_frame_repeats()) return;
     const bool all_sent = unsent && unsent->empty();
     const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
     unsent = all_sent ? &changed : nullptr;

@@ -93,6 +93,9 @@ void platform_silence_for_rewind(bool on);
 
 // The graphics kit draws nothing while held (platform_play_unseen).
 void grrlib_hold_drawing(bool held);
+// The frame being shown is, pixel for pixel, the one shown before it: the
+// graphics kit found nothing drawn differently.
+bool grrlib_frame_repeats();
 
 // Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
 bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);
