@@ -15,6 +15,7 @@
 #include "DxLib-wii.h"
 #include "grrlib.h"
 #include "harness.h"
+#include "platform.h"
 #include "raster.h"
 
 namespace {
@@ -371,14 +372,47 @@ std::vector<std::uint32_t> frame_of(const Scene& scene, GRRLIB_texImg* sprite, s
     return pixels;
 }
 
-TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {
-    harness::boot();
-    // Transparent, opaque and partly transparent texels.
+// Transparent, opaque and partly transparent texels.
+GRRLIB_texImg* test_sprite() {
     GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(24, 20);
     for (unsigned i = 0; i < 24 * 20; ++i) {
         const std::uint32_t alphas[] = {0, 255, 255, 90, 0, 255, 200};
         sprite->pixels[i] = (0x9E3779B9u * (i + 1) & 0xFFFFFF00) | alphas[i / 5 % 7];
     }
+    return sprite;
+}
+
+// A frame said to repeat the last holds that frame's very pixels (the window
+// then neither compares nor sends it), and a scene drawn again says so.
+TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
+    harness::boot();
+    GRRLIB_texImg* sprite = test_sprite();
+    Dice roll{777};
+    int repeated = 0;
+    for (int round = 0; round < 100; ++round) {
+        Scene scene;
+        for (int i = roll(12); i > 0; --i) scene.items.push_back(random_item(roll));
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::vector<std::uint32_t> first = frame_of(scene, sprite, SIZE_MAX);
+        if (roll(2) && !scene.items.empty()) scene.items.back().color ^= 0x40404000;
+        draw_scene(scene, sprite, SIZE_MAX);
+        const std::uint32_t* pixels = GRRLIB_FramePixels();
+        const bool repeats = grrlib_frame_repeats();
+        repeated += repeats;
+        if (repeats) ASSERT_TRUE(std::equal(first.begin(), first.end(), pixels));
+        GRRLIB_Render();
+        draw_scene(scene, sprite, SIZE_MAX);
+        GRRLIB_FramePixels();
+        EXPECT_TRUE(grrlib_frame_repeats()) << "the same scene twice";
+        GRRLIB_Render();
+    }
+    EXPECT_GT(repeated, 0);
+    EXPECT_LT(repeated, 100);
+}
+
+TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {
+    harness::boot();
+    GRRLIB_texImg* sprite = test_sprite();
     const Scene nothing{};
     const Scene wipe{{{0, 0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0x123456FF, {0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}}}};
     Dice roll{12345};
