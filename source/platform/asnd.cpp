@@ -115,43 +115,18 @@ constexpr int kPhaseStep = kMixerRate / kResamplePhases;
 // The kernels lie one after another.
 const std::int16_t* const kernels = resample_kernel(0);
 
-int resample(const Voice& v, int channel) {
-    const std::int16_t* samples = v.window[channel] + v.window_at;
-    const int kernel = v.phase / kPhaseStep, between = v.phase % kPhaseStep;
-    int sum = resample_dot(samples, kernels + kernel * kResampleTaps);
-    if (between != 0) {
-        const int next = resample_dot(samples, kernels + (kernel + 1) * kResampleTaps);
-        sum += int(static_cast<long long>(next - sum) * between / kPhaseStep);
-    }
-    return (sum + (1 << (kFilterShift - 1))) >> kFilterShift;
-}
+int resample_at(const std::int16_t* samples, int phase);
+int resample(const Voice& v, int channel) { return resample_at(v.window[channel] + v.window_at, v.phase); }
 
 // Both sides of the voice's sample now.
 void sample_now(const Voice& v, int& l, int& r) {
-    if (!resampled(v)) {
+    if (resampled(v)) {
+        l = resample(v, 0);
+        r = v.channels == 2 ? resample(v, 1) : l;
+    } else {
         l = read_sample(v, v.current, v.frame, 0);
         r = v.channels == 2 ? read_sample(v, v.current, v.frame, 1) : l;
-        return;
     }
-    if (v.channels == 1) {
-        l = r = resample(v, 0);
-        return;
-    }
-    // The two sides through the same kernel at once.
-    const std::int16_t* side_l = v.window[0] + v.window_at;
-    const std::int16_t* side_r = v.window[1] + v.window_at;
-    const int kernel = v.phase / kPhaseStep, between = v.phase % kPhaseStep;
-    const std::int16_t* taps = kernels + kernel * kResampleTaps;
-    int sum_l, sum_r;
-    resample_dot2(side_l, side_r, taps, sum_l, sum_r);
-    if (between != 0) {
-        int next_l, next_r;
-        resample_dot2(side_l, side_r, taps + kResampleTaps, next_l, next_r);
-        sum_l += int(static_cast<long long>(next_l - sum_l) * between / kPhaseStep);
-        sum_r += int(static_cast<long long>(next_r - sum_r) * between / kPhaseStep);
-    }
-    l = (sum_l + (1 << (kFilterShift - 1))) >> kFilterShift;
-    r = (sum_r + (1 << (kFilterShift - 1))) >> kFilterShift;
 }
 
 // The music's fade: a smooth step from 0 to kFadeUnity over
@@ -188,27 +163,113 @@ void advance(Voice& v) {
     }
 }
 
+// The kernel at `phase` over `samples`: a voice's sample, in its own units.
+int resample_at(const std::int16_t* samples, int phase) {
+    const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
+    int sum = resample_dot(samples, kernels + kernel * kResampleTaps);
+    if (between != 0) {
+        const int next = resample_dot(samples, kernels + (kernel + 1) * kResampleTaps);
+        sum += int(static_cast<long long>(next - sum) * between / kPhaseStep);
+    }
+    return (sum + (1 << (kFilterShift - 1))) >> kFilterShift;
+}
+
+constexpr int kRunFrames = 64; // output frames resampled in one run
+
+// Up to kRunFrames output frames of a voice slower than the output,
+// resampled on its own, into `l` and `r`: the window laid out once in a
+// row for the whole run rather than slid frame by frame. Returns the frames
+// made, fewer when the voice ran out (it is then idle).
+int resample_run(Voice& v, int frames, int* l, int* r) {
+    std::int16_t row[2][kResampleTaps + kRunFrames];
+    const int sides = v.channels;
+    for (int c = 0; c < sides; ++c)
+        std::copy(v.window[c] + v.window_at, v.window[c] + v.window_at + kResampleTaps, row[c]);
+    // The source frames the run moves on, and the output frame after which
+    // each comes in; all read before any is filtered (a sample stored just
+    // before a wide load that spans it would stall the load).
+    const int start = v.phase;
+    int made = frames, moved = 0;
+    for (int i = 0; i < frames; ++i) {
+        v.phase += v.rate;
+        if (v.phase < kMixerRate) continue;
+        v.phase -= kMixerRate;
+        if (!next_source_frame(v)) {
+            made = i + 1;
+            break;
+        }
+        for (int c = 0; c < sides; ++c) row[c][kResampleTaps + moved] = std::int16_t(sample_at(v, v.frame + kWindowAhead, c));
+        ++moved;
+    }
+    int phase = start, at = 0;
+    for (int i = 0; i < made; ++i) {
+        if (sides == 2) {
+            const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
+            if (between == 0) {
+                int sum_l, sum_r;
+                resample_dot2(row[0] + at, row[1] + at, kernels + kernel * kResampleTaps, sum_l, sum_r);
+                l[i] = (sum_l + (1 << (kFilterShift - 1))) >> kFilterShift;
+                r[i] = (sum_r + (1 << (kFilterShift - 1))) >> kFilterShift;
+            } else {
+                l[i] = resample_at(row[0] + at, phase);
+                r[i] = resample_at(row[1] + at, phase);
+            }
+        } else {
+            l[i] = r[i] = resample_at(row[0] + at, phase);
+        }
+        phase += v.rate;
+        if (phase >= kMixerRate) {
+            phase -= kMixerRate;
+            ++at;
+        }
+    }
+    if (!v.active) return made;
+    v.window_at = 0;
+    for (int c = 0; c < sides; ++c) {
+        std::copy(row[c] + moved, row[c] + moved + kResampleTaps, v.window[c]);
+        std::copy(row[c] + moved, row[c] + moved + kResampleTaps, v.window[c] + kResampleTaps);
+    }
+    return made;
+}
+
+// The raw samples, faded and weighed, added to the sums.
+void mix_samples(Voice& v, const int* l, const int* r, int frames, int* left, int* right) {
+    for (int i = 0; i < frames; ++i) {
+        int sl = l[i], sr = r[i];
+        if (v.fading_in < kMusicFadeFrames) {
+            const int g = fade_gain(v.fading_in++);
+            sl = int(static_cast<long long>(sl) * g / kFadeUnity);
+            sr = int(static_cast<long long>(sr) * g / kFadeUnity);
+        }
+        if (v.weight == kWeightUnity) {
+            left[i] += sl * v.left / kFullVolume;
+            right[i] += sr * v.right / kFullVolume;
+        } else {
+            left[i] += int(static_cast<long long>(sl) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
+            right[i] += int(static_cast<long long>(sr) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+        }
+    }
+}
+
 void mix_voice(Voice& v, int* left, int* right, int frames) {
     if (!v.active) return;
     // The silence of a delay first.
     int i = std::min(v.delay_frames, frames);
     v.delay_frames -= i;
-    for (; i < frames && v.active; ++i) {
-        int l, r;
-        sample_now(v, l, r);
-        if (v.fading_in < kMusicFadeFrames) {
-            const int g = fade_gain(v.fading_in++);
-            l = int(static_cast<long long>(l) * g / kFadeUnity);
-            r = int(static_cast<long long>(r) * g / kFadeUnity);
+    if (resampled(v) && v.bus < 0 && v.rate < kMixerRate) {
+        for (; i < frames && v.active;) {
+            int l[kRunFrames], r[kRunFrames];
+            const int made = resample_run(v, std::min(kRunFrames, frames - i), l, r);
+            mix_samples(v, l, r, made, left + i, right + i);
+            i += made;
         }
-        if (v.weight == kWeightUnity) {
-            left[i] += l * v.left / kFullVolume;
-            right[i] += r * v.right / kFullVolume;
-        } else {
-            left[i] += int(static_cast<long long>(l) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
-            right[i] += int(static_cast<long long>(r) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+    } else {
+        for (; i < frames && v.active; ++i) {
+            int l, r;
+            sample_now(v, l, r);
+            mix_samples(v, &l, &r, 1, left + i, right + i);
+            advance(v);
         }
-        advance(v);
     }
     if (!v.active) v = Voice{};
 }
@@ -278,17 +339,20 @@ void join_bus(int voice, Voice& v) {
     v.bus = chosen;
 }
 
-int bus_resample(const Bus& b, int c) {
-    const int kernel = b.phase / kPhaseStep, between = b.phase % kPhaseStep;
+// The kernel at `phase` over a bus's sum, kept as its high and low parts.
+int bus_at(const std::int16_t* high, const std::int16_t* low, int phase) {
+    const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
     auto read = [&](int k) {
-        int high, low;
-        resample_dot2(b.high[c] + b.window_at, b.low[c] + b.window_at, kernels + k * kResampleTaps, high, low);
-        return static_cast<long long>(high) * (1 << kLowBits) + low;
+        int high_sum, low_sum;
+        resample_dot2(high, low, kernels + k * kResampleTaps, high_sum, low_sum);
+        return static_cast<long long>(high_sum) * (1 << kLowBits) + low_sum;
     };
     long long sum = read(kernel);
     if (between != 0) sum += (read(kernel + 1) - sum) * between / kPhaseStep;
     return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
 }
+
+int bus_resample(const Bus& b, int c) { return bus_at(b.high[c] + b.window_at, b.low[c] + b.window_at, b.phase); }
 
 // `count` samples of a voice's current buffer from `frame` on, weighed by
 // `gain` (a volume times a weight), added to `sums`.
@@ -356,18 +420,34 @@ void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right,
         }
         if (v.active) v.phase = phase;
     }
+    // The window and the new sums laid out in a row, then filtered.
+    std::int16_t high[2][kResampleTaps + kSliceFrames], low[2][kResampleTaps + kSliceFrames];
+    for (int c = 0; c < sides; ++c) {
+        std::copy(b.high[c] + b.window_at, b.high[c] + b.window_at + kResampleTaps, high[c]);
+        std::copy(b.low[c] + b.window_at, b.low[c] + b.window_at + kResampleTaps, low[c]);
+        for (int k = 0; k < steps; ++k) {
+            high[c][kResampleTaps + k] = std::int16_t(next[c][k] >> kLowBits);
+            low[c][kResampleTaps + k] = std::int16_t(next[c][k] & ((1 << kLowBits) - 1));
+        }
+    }
     for (int i = 0, k = 0; i < frames; ++i) {
-        const int l = bus_resample(b, 0);
+        const int l = bus_at(high[0] + k, low[0] + k, b.phase);
         left[i] += l;
-        right[i] += b.two_sides ? bus_resample(b, 1) : l;
+        right[i] += b.two_sides ? bus_at(high[1] + k, low[1] + k, b.phase) : l;
         b.phase += b.rate;
         if (b.phase < kMixerRate) continue;
         b.phase -= kMixerRate;
-        b.window_at = (b.window_at + 1) % kResampleTaps;
-        for (int c = 0; c < sides; ++c) set_bus_sample(b, c, kResampleTaps - 1, next[c][k]);
         b.quiet = next[0][k] == 0 && next[1][k] == 0 ? b.quiet + 1 : 0;
         ++k;
     }
+    // Back into the window (a side not in use is copied from the other
+    // whole when it comes into use).
+    b.window_at = 0;
+    for (int c = 0; c < sides; ++c)
+        for (int j = 0; j < kResampleTaps; ++j) {
+            b.high[c][j] = b.high[c][j + kResampleTaps] = high[c][steps + j];
+            b.low[c][j] = b.low[c][j + kResampleTaps] = low[c][steps + j];
+        }
 }
 
 void mix_bus(int index, int* left, int* right, int frames) {
