@@ -9,6 +9,9 @@
 void stage_update();
 void stage_start();   // stages.cpp: build the section when zxon = 0
 void stage_build();   // stage_start without starting the section's music
+// stage_data.cpp: every embedded section parsed, once, at start-up, so that
+// no build in play parses one.
+void parse_stage_sections();
 void player_step();   // player.cpp: input, walking, jumping, motion, bounds
 void block_pass();    // blocks.cpp: the hero against blocks, block reactions
 void trap_pass();     // traps.cpp

@@ -87,6 +87,7 @@ void game_boot(bool show_logo) {
     ASND_Init();
     GRRLIB_ClipDrawing(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
     loadg();
+    parse_stage_sections();
     if (show_logo) splash();
 }
 

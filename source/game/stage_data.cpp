@@ -15,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "game.h"
 #include "kinds.h"
 #include "main.h"
 #include "printable.h"
@@ -495,8 +496,9 @@ std::string describe_parse_error(std::string_view section, const SectionParse& p
            ": " + parse.error;
 }
 
-const SectionData* embedded_section(std::string_view section) {
-    // Sections by file name; a malformed file maps to null.
+namespace {
+// Sections by file name; a malformed file maps to null.
+const std::map<std::string, SectionParse, std::less<>>& embedded_sections() {
     static const std::map<std::string, SectionParse, std::less<>> sections = [] {
         std::map<std::string, SectionParse, std::less<>> parsed;
         for (const StageFile* file = stage_files; file->section; ++file)
@@ -504,6 +506,14 @@ const SectionData* embedded_section(std::string_view section) {
                            parse_section({reinterpret_cast<const char*>(file->text), file->size}));
         return parsed;
     }();
+    return sections;
+}
+} // namespace
+
+void parse_stage_sections() { embedded_sections(); }
+
+const SectionData* embedded_section(std::string_view section) {
+    const auto& sections = embedded_sections();
     auto found = sections.find(section);
     if (found == sections.end() || !found->second.ok()) return nullptr;
     return &found->second.data;

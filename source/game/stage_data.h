@@ -86,7 +86,8 @@ SectionParse parse_section(std::string_view text);
 // "data/stages/1-1-0.txt:12: reason"
 std::string describe_parse_error(std::string_view section, const SectionParse& parse);
 
-// The embedded section of that name ("W-S-C"), parsed on first use; null
+// The embedded section of that name ("W-S-C"), parsed on first use (of any:
+// all are parsed at once, at start-up in the game); null
 // when no file has that name or the file is malformed.
 const SectionData* embedded_section(std::string_view section);
 
