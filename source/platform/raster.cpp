@@ -294,8 +294,10 @@ std::pair<const Run*, const Run*> runs_in(const RunTable& tex, int row, int from
     const Run* first = tex.runs + tex.row_first[row];
     const Run* end = tex.runs + tex.row_first[row + 1];
     // A whole sprite starts at its first run; a tile of a sheet looks its own up.
-    if (first != end && first->start + first->length <= from)
-        first = std::partition_point(first, end, [from](const Run& r) { return r.start + r.length <= from; });
+    if (first != end && first->start + first->length <= from) {
+        first = tex.runs + tex.block_first[std::size_t(row) * tex.blocks + from / kRunBlock];
+        while (first != end && first->start + first->length <= from) ++first;
+    }
     return {first, end};
 }
 
@@ -347,20 +349,6 @@ void blit_row_whole(std::uint32_t* out, const RunTable& tex, int row, int origin
 }
 
 }  // namespace
-
-int whole_pixels(float v) {
-    constexpr float kFar = 1 << 24;
-    if (!(v > -kFar)) return -(1 << 24); // NaN too
-    if (v > kFar) return 1 << 24;
-    return int(v);
-}
-
-Rect clipped(Rect a, Rect b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 Surface make_surface(std::uint32_t* pixels, int width, int height) {
     if (height > kMaxHeight) {
@@ -434,11 +422,15 @@ RunTable* build_runs(const std::uint32_t* pixels, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (kind(x, y) != 0 && (x == 0 || kind(x - 1, y) != kind(x, y))) ++count;
+    const int blocks = (width + kRunBlock - 1) / kRunBlock;
     const std::size_t rows_bytes = sizeof(std::int32_t) * (std::size_t(height) + 1);
-    const std::size_t runs_at = (sizeof(RunTable) + rows_bytes + alignof(Run) - 1) / alignof(Run) * alignof(Run);
+    const std::size_t blocks_bytes = sizeof(std::int32_t) * std::size_t(height) * std::size_t(blocks);
+    const std::size_t runs_at =
+        (sizeof(RunTable) + rows_bytes + blocks_bytes + alignof(Run) - 1) / alignof(Run) * alignof(Run);
     char* block = static_cast<char*>(::operator new(runs_at + sizeof(Run) * count));
     auto* table = new (block) RunTable;
     auto* row_first = reinterpret_cast<std::int32_t*>(block + sizeof(RunTable));
+    auto* block_first = row_first + height + 1;
     auto* runs = reinterpret_cast<Run*>(block + runs_at);
     std::size_t n = 0;
     for (int y = 0; y < height; ++y) {
@@ -452,7 +444,14 @@ RunTable* build_runs(const std::uint32_t* pixels, int width, int height) {
         }
     }
     row_first[height] = std::int32_t(n);
-    *table = RunTable{pixels, width, height, row_first, runs};
+    for (int y = 0; y < height; ++y) {
+        std::int32_t r = row_first[y];
+        for (int b = 0; b < blocks; ++b) {
+            while (r < row_first[y + 1] && runs[r].start + runs[r].length <= b * kRunBlock) ++r;
+            block_first[std::size_t(y) * blocks + b] = r;
+        }
+    }
+    *table = RunTable{pixels, width, height, row_first, runs, block_first, blocks};
     return table;
 }
 

@@ -13,11 +13,22 @@ struct Rect {
 };
 
 // A coordinate truncated toward zero to whole pixels, held to +-2^24 so
-// that sums of them stay inside an int.
-int whole_pixels(float v);
+// that sums of them stay inside an int. (Here, as every call makes it.)
+inline int whole_pixels(float v) {
+    constexpr float kFar = 1 << 24;
+    if (!(v > -kFar)) return -(1 << 24); // NaN too
+    if (v > kFar) return 1 << 24;
+    return int(v);
+}
 
 // The part of r inside the clip rectangle c (empty: w or h 0).
-Rect clipped(Rect r, Rect c);
+inline Rect clipped(Rect a, Rect b) {
+    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const int ax = a.x + a.w, bx = b.x + b.w, ay = a.y + a.h, by = b.y + b.h;
+    const int x1 = ax < bx ? ax : bx, y1 = ay < by ? ay : by;
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // A picture to draw into; `clip` always lies inside it. Every drawing but a
 // line is decided pixel by pixel, so a narrower clip leaves the pixels it
@@ -58,11 +69,16 @@ struct Run {
     std::int32_t start, length;
     bool partial;
 };
+constexpr int kRunBlock = 16;
 struct RunTable {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     const std::int32_t* row_first = nullptr; // height + 1 indices into runs
     const Run* runs = nullptr;
+    // Per row, per kRunBlock columns: the first run not ending before the
+    // block, so that a tile of a sheet finds its runs without a search.
+    const std::int32_t* block_first = nullptr;
+    int blocks = 0; // per row
 };
 // Allocates the table (one block, release with free_runs).
 RunTable* build_runs(const std::uint32_t* pixels, int width, int height);
