@@ -180,7 +180,7 @@ constexpr int kRunFrames = 64; // output frames resampled in one run
 // resampled on its own, into `l` and `r`: the window laid out once in a
 // row for the whole run rather than slid frame by frame. Returns the frames
 // made, fewer when the voice ran out (it is then idle).
-int resample_run(Voice& v, int frames, int* l, int* r) {
+AUDIO_WIDEST int resample_run(Voice& v, int frames, int* l, int* r) {
     std::int16_t row[2][kResampleTaps + kRunFrames];
     const int sides = v.channels;
     for (int c = 0; c < sides; ++c)
@@ -206,8 +206,8 @@ int resample_run(Voice& v, int frames, int* l, int* r) {
         if (sides == 2) {
             const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
             if (between == 0) {
-                int sum_l, sum_r;
-                resample_dot2(row[0] + at, row[1] + at, kernels + kernel * kResampleTaps, sum_l, sum_r);
+                const std::int16_t* taps = kernels + kernel * kResampleTaps;
+                const int sum_l = resample_dot_plain(row[0] + at, taps), sum_r = resample_dot_plain(row[1] + at, taps);
                 l[i] = (sum_l + (1 << (kFilterShift - 1))) >> kFilterShift;
                 r[i] = (sum_r + (1 << (kFilterShift - 1))) >> kFilterShift;
             } else {
@@ -232,23 +232,35 @@ int resample_run(Voice& v, int frames, int* l, int* r) {
     return made;
 }
 
+// A voice's frame at its volume and weight, added to the sums.
+void add_weighed(const Voice& v, int l, int r, int& left, int& right) {
+    if (v.weight == kWeightUnity) {
+        left += l * v.left / kFullVolume;
+        right += r * v.right / kFullVolume;
+    } else {
+        left += int(static_cast<long long>(l) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
+        right += int(static_cast<long long>(r) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+    }
+}
+
 // The raw samples, faded and weighed, added to the sums.
-void mix_samples(Voice& v, const int* l, const int* r, int frames, int* left, int* right) {
-    for (int i = 0; i < frames; ++i) {
-        int sl = l[i], sr = r[i];
-        if (v.fading_in < kMusicFadeFrames) {
-            const int g = fade_gain(v.fading_in++);
-            sl = int(static_cast<long long>(sl) * g / kFadeUnity);
-            sr = int(static_cast<long long>(sr) * g / kFadeUnity);
-        }
-        if (v.weight == kWeightUnity) {
-            left[i] += sl * v.left / kFullVolume;
-            right[i] += sr * v.right / kFullVolume;
-        } else {
-            left[i] += int(static_cast<long long>(sl) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
-            right[i] += int(static_cast<long long>(sr) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+AUDIO_WIDEST void mix_samples(Voice& v, const int* l, const int* r, int frames, int* left, int* right) {
+    int i = 0;
+    for (; i < frames && v.fading_in < kMusicFadeFrames; ++i) {
+        const int g = fade_gain(v.fading_in++);
+        const int sl = int(static_cast<long long>(l[i]) * g / kFadeUnity);
+        const int sr = int(static_cast<long long>(r[i]) * g / kFadeUnity);
+        add_weighed(v, sl, sr, left[i], right[i]);
+    }
+    if (v.weight == kWeightUnity) {
+        // (A loop the compiler can widen.)
+        const int volume_l = v.left, volume_r = v.right;
+        for (; i < frames; ++i) {
+            left[i] += l[i] * volume_l / kFullVolume;
+            right[i] += r[i] * volume_r / kFullVolume;
         }
     }
+    for (; i < frames; ++i) add_weighed(v, l[i], r[i], left[i], right[i]);
 }
 
 void mix_voice(Voice& v, int* left, int* right, int frames) {
@@ -340,11 +352,11 @@ void join_bus(int voice, Voice& v) {
 }
 
 // The kernel at `phase` over a bus's sum, kept as its high and low parts.
-int bus_at(const std::int16_t* high, const std::int16_t* low, int phase) {
+inline int bus_at(const std::int16_t* high, const std::int16_t* low, int phase) {
     const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
     auto read = [&](int k) {
-        int high_sum, low_sum;
-        resample_dot2(high, low, kernels + k * kResampleTaps, high_sum, low_sum);
+        const std::int16_t* taps = kernels + k * kResampleTaps;
+        const int high_sum = resample_dot_plain(high, taps), low_sum = resample_dot_plain(low, taps);
         return static_cast<long long>(high_sum) * (1 << kLowBits) + low_sum;
     };
     long long sum = read(kernel);
@@ -394,7 +406,7 @@ void mix_bus_frames(Bus& b, const int* members, int count, int* left, int* right
 // The same when every member stands where the bus does (as each does from
 // its start): each member's samples for the whole block are gathered in
 // one run along its buffer, then the bus plays them.
-void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right, int frames) {
+AUDIO_WIDEST void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right, int frames) {
     int steps = 0, phase = b.phase; // source frames the bus moves on
     for (int i = 0; i < frames; ++i) {
         phase += b.rate;
@@ -577,11 +589,11 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
     }
     int gains[kSliceFrames];
     int before = limiter.gain();
-    limiter.process(left, right, frames, out, gains);
-    for (int i = 0; i < frames; ++i) {
-        note_activity(before, gains[i]);
-        before = gains[i];
-    }
+    if (!limiter.process(left, right, frames, out, gains))
+        for (int i = 0; i < frames; ++i) {
+            note_activity(before, gains[i]);
+            before = gains[i];
+        }
     if (output_observer) output_observer(out, frames);
 }
 

@@ -54,6 +54,24 @@ inline void resample_dot2(const std::int16_t* a, const std::int16_t* b, const st
 #endif
 }
 
+// The plain loop of resample_dot, for the mixer's loops that are built for
+// each processor they may meet (AUDIO_WIDEST): the compiler widens it to
+// that processor's own vectors, so the loop is written once for all.
+inline int resample_dot_plain(const std::int16_t* samples, const std::int16_t* kernel) {
+    int sum = 0;
+    for (int i = 0; i < kResampleTaps; ++i) sum += samples[i] * kernel[i];
+    return sum;
+}
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && !defined(__AVX2__) && \
+    !defined(__SANITIZE_THREAD__)
+// Built twice, for AVX2 and for the baseline, the one the processor has
+// chosen when the program starts (by a resolver that runs before the thread
+// sanitizer could watch it, so not under that sanitizer).
+#define AUDIO_WIDEST __attribute__((target_clones("avx2", "default")))
+#else
+#define AUDIO_WIDEST
+#endif
+
 // The limiter reads its input between the samples too, at a quarter, a
 // half and three quarters of the way to the next: kPeakTaps samples around
 // each point, the first kPeakTaps / 2 of them at or before it.

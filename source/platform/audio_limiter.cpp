@@ -177,7 +177,7 @@ bool TruePeakLimiter::home() const {
            held_sum_ == static_cast<long long>(kUnity) * kLimiterAttackFrames;
 }
 
-void TruePeakLimiter::process(const int* left, const int* right, int frames, std::int16_t* out, int* gains) {
+bool TruePeakLimiter::process(const int* left, const int* right, int frames, std::int16_t* out, int* gains) {
     if (!primed_) {
         std::fill(std::begin(held_), std::end(held_), kUnity);
         held_sum_ = static_cast<long long>(kUnity) * kLimiterAttackFrames;
@@ -217,7 +217,7 @@ void TruePeakLimiter::process(const int* left, const int* right, int frames, std
         pass(in_left_, in_right_, count_ - kDelay, kRing, frames, out);
         if (gains) std::fill(gains, gains + frames, kUnity);
         count_ += frames;
-        return;
+        return true;
     }
     for (int i = 0; i < frames; ++i) {
         const int point = count_ + i - kReach;
@@ -250,4 +250,5 @@ void TruePeakLimiter::process(const int* left, const int* right, int frames, std
         if (gains) gains[i] = applied_;
     }
     count_ += frames;
+    return false;
 }

@@ -26,8 +26,9 @@ public:
     // `out`, interleaved left/right, the frames kDelay before them, turned
     // down as far as they must be to keep under the ceiling; a mix whose
     // peaks all stay under it comes out exactly as it went in. `gains`, when
-    // given, receives the gain applied to each frame.
-    void process(const int* left, const int* right, int frames, std::int16_t* out, int* gains);
+    // given, receives the gain applied to each frame. True when the frames
+    // passed untouched, the gain at unity throughout, as it was before them.
+    bool process(const int* left, const int* right, int frames, std::int16_t* out, int* gains);
     int gain() const { return applied_; }
 
 private:
