@@ -195,7 +195,6 @@ unsigned char oggplayer_stack[8192];
 std::atomic<bool> quitting{false};
 std::atomic<bool> thread_sleeping{false};
 bool decode_on_thread = true;
-const ov_callbacks callbacks = {f_read, f_seek, f_close, f_tell};
 
 unsigned finished(unsigned published) { return published >> 1; }
 bool ended(unsigned published) { return (published & 1) != 0; }

@@ -28,6 +28,7 @@ TEST_P(SteadyUpdates, AllocateNothing) {
     if (!counting_allocator::available()) GTEST_SKIP() << "a sanitizer owns the allocator here";
     const Play& p = GetParam();
     harness::boot();
+    oggplayer_wait_prepared(); // the start-up logo's 3 s give the thread time to open the music
     harness::reset();
     harness::play_section(p.world, p.stage, p.section);
     harness::feed(p.script);
@@ -61,8 +62,8 @@ TEST(WholeGame, AllocatesNothingAfterTheFirstBuild) {
     if (!counting_allocator::available()) GTEST_SKIP() << "a sanitizer owns the allocator here";
     constexpr int kGameUpdates = 9067;
     harness::reset();
-    harness::feed(slurp(PRATFALL_SOURCE_DIR "/tests/playthrough/game.txt"));
     oggplayer_wait_prepared();
+    harness::feed(slurp(PRATFALL_SOURCE_DIR "/tests/playthrough/game.txt"));
     int u = 0;
     while (u < kGameUpdates && main_ != screen::kPlay) harness::updates(1), ++u;
     ASSERT_LT(u, 200) << "the game starts from the title";
