@@ -2,6 +2,7 @@
 // scaling loop gives what plain nearest-neighbour sampling gives.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -117,21 +118,52 @@ TEST(ScaleRows, ARunOfRowsWritesOnlyItsOwnWindowRows) {
     }
 }
 
+// Columns asked of a run of rows: at a whole scale exactly their own window
+// pixels are written and answered; shrunk, the rows' whole width.
+TEST(ScaleSpan, WritesOnlyTheColumnsAskedAtAWholeScale) {
+    const std::vector<std::uint32_t> picture = test_picture();
+    for (int scale : {1, 2, 3, 0}) {
+        const int window_w = scale ? kW * scale : 333, window_h = scale ? kH * scale : 251;
+        const Letterbox box = letterbox_in(window_w, window_h, kW, kH);
+        const std::size_t pitch = std::size_t(window_w) * 4;
+        std::vector<std::uint8_t> target(pitch * window_h, 0);
+        const TargetSpan span = scale_span(picture.data(), kW, kH, 100, 103, 44, 80, box, target.data(), pitch,
+                                           PixelLayout{16, 8, 0, 0xFF000000});
+        const int s = scale ? scale : 1;
+        const TargetSpan want = scale ? TargetSpan{44 * s, 100 * s, 36 * s, 3 * s} : TargetSpan{box.x, span.y, box.w, span.h};
+        EXPECT_EQ(span.x, want.x) << "scale " << scale;
+        EXPECT_EQ(span.w, want.w) << "scale " << scale;
+        EXPECT_EQ(span.y, want.y) << "scale " << scale;
+        EXPECT_EQ(span.h, want.h) << "scale " << scale;
+        int wrong = 0;
+        for (int y = 0; y < window_h; ++y)
+            for (int x = 0; x < window_w; ++x) {
+                const bool written = reinterpret_cast<const std::uint32_t*>(target.data() + pitch * y)[x] != 0;
+                wrong += written != (x >= span.x && x < span.x + span.w && y >= span.y && y < span.y + span.h);
+            }
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
+    }
+}
+
 TEST(ShownPicture, AnswersTheRunsOfRowsThatChanged) {
     std::vector<std::uint32_t> picture = test_picture();
     ShownPicture shown(kW, kH);
-    using Rows = std::vector<std::pair<int, int>>;
+    // Each run of rows with the columns that changed in it, in groups of four.
+    using Rows = std::vector<std::array<int, 4>>;
     auto take = [&] {
         Rows runs;
-        for (const ShownPicture::Rows& r : shown.take(picture.data())) runs.emplace_back(r.first, r.last);
+        for (const ShownPicture::Rows& r : shown.take(picture.data())) runs.push_back({r.first, r.last, r.left, r.right});
         return runs;
     };
-    EXPECT_EQ(take(), (Rows{{0, kH}}));
+    EXPECT_EQ(take(), (Rows{{0, kH, 0, kW}}));
     EXPECT_EQ(take(), Rows{});
     picture[5 * kW + 639] ^= 1;
     picture[7 * kW] ^= 1;
     picture[8 * kW + 320] ^= 1;
+    picture[8 * kW + 326] ^= 1;
+    picture[300 * kW + 130] ^= 1;
+    picture[300 * kW + 509] ^= 1;
     picture[479 * kW + 1] ^= 1;
-    EXPECT_EQ(take(), (Rows{{5, 6}, {7, 9}, {479, 480}}));
+    EXPECT_EQ(take(), (Rows{{5, 6, 636, 640}, {7, 9, 0, 328}, {300, 301, 128, 512}, {479, 480, 0, 4}}));
     EXPECT_EQ(std::vector<std::uint32_t>(shown.pixels(), shown.pixels() + kW * kH), picture);
 }

@@ -123,23 +123,26 @@ int first_target_row(int row, int height, int box_h) {
 }
 
 template <typename Convert>
-void scale_rows_as(const std::uint32_t* picture, int width, int height, int first_row, int last_row, int y0, int y1,
-                   const Letterbox& box, std::uint8_t* target, std::size_t pitch, Convert convert) {
+void scale_rows_as(const std::uint32_t* picture, int width, int height, int first_row, int last_row, int first_col,
+                   int last_col, int y0, int y1, const Letterbox& box, std::uint8_t* target, std::size_t pitch,
+                   Convert convert) {
     auto out_row = [&](int y) { return reinterpret_cast<std::uint32_t*>(target + pitch * (box.y + y)) + box.x; };
     const int scale = box.w / width;
     if (scale >= 1 && box.w == width * scale && box.h == height * scale) {
+        const int columns = last_col - first_col;
+        const std::size_t bytes = std::size_t(columns) * scale * 4;
         auto rows = [&](auto stores) {
             using Stores = decltype(stores);
             for (int row = first_row; row < last_row; ++row) {
-                std::uint32_t* out = out_row(row * scale);
-                std::uint32_t* below = scale == 2 ? out_row(row * scale + 1) : out;
-                widen_row<Stores>(picture + std::size_t(row) * width, width, scale, out, below, convert);
+                std::uint32_t* out = out_row(row * scale) + first_col * scale;
+                std::uint32_t* below = scale == 2 ? out_row(row * scale + 1) + first_col * scale : out;
+                widen_row<Stores>(picture + std::size_t(row) * width + first_col, columns, scale, out, below, convert);
                 for (int k = scale == 2 ? 2 : 1; k < scale; ++k)
-                    std::memcpy(out_row(row * scale + k), out, std::size_t(box.w) * 4);
+                    std::memcpy(out_row(row * scale + k) + first_col * scale, out, bytes);
             }
             Stores::done();
         };
-        const bool aligned = (reinterpret_cast<std::uintptr_t>(out_row(0)) | pitch) % 16 == 0;
+        const bool aligned = (reinterpret_cast<std::uintptr_t>(out_row(0) + first_col * scale) | pitch) % 16 == 0;
         if (aligned && scale <= 2)
             rows(StreamingStores{});
         else
@@ -156,20 +159,36 @@ void scale_rows_as(const std::uint32_t* picture, int width, int height, int firs
 }
 }  // namespace
 
+TargetSpan scale_span(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
+                      int first_col, int last_col, const Letterbox& box, std::uint8_t* target, std::size_t pitch,
+                      const PixelLayout& layout) {
+    first_row = std::max(first_row, 0);
+    last_row = std::min(last_row, height);
+    first_col = std::max(first_col, 0);
+    last_col = std::min(last_col, width);
+    const int y0 = first_target_row(first_row, height, box.h);
+    const int y1 = first_target_row(last_row, height, box.h);
+    const int scale = width > 0 ? box.w / width : 0;
+    const bool whole = scale >= 1 && box.w == width * scale && box.h == height * scale;
+    TargetSpan span{whole ? box.x + first_col * scale : box.x, box.y + y0, whole ? (last_col - first_col) * scale : box.w,
+                    y1 - y0};
+    if (box.w <= 0 || y0 >= y1 || first_col >= last_col) return span;
+    if (layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0)
+        scale_rows_as(picture, width, height, first_row, last_row, first_col, last_col, y0, y1, box, target, pitch,
+                      Xrgb{layout.opaque});
+    else
+        scale_rows_as(picture, width, height, first_row, last_row, first_col, last_col, y0, y1, box, target, pitch,
+                      AnyLayout{layout});
+    return span;
+}
+
 void scale_rows(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
                 const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
                 int* top, int* bottom) {
-    first_row = std::max(first_row, 0);
-    last_row = std::min(last_row, height);
-    const int y0 = first_target_row(first_row, height, box.h);
-    const int y1 = first_target_row(last_row, height, box.h);
-    if (top) *top = box.y + y0;
-    if (bottom) *bottom = box.y + y1;
-    if (box.w <= 0 || y0 >= y1) return;
-    if (layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0)
-        scale_rows_as(picture, width, height, first_row, last_row, y0, y1, box, target, pitch, Xrgb{layout.opaque});
-    else
-        scale_rows_as(picture, width, height, first_row, last_row, y0, y1, box, target, pitch, AnyLayout{layout});
+    const TargetSpan span =
+        scale_span(picture, width, height, first_row, last_row, 0, width, box, target, pitch, layout);
+    if (top) *top = span.y;
+    if (bottom) *bottom = span.y + span.h;
 }
 
 ShownPicture::ShownPicture(int width, int height)
@@ -195,18 +214,26 @@ const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* p
         const std::uint32_t* in = picture + std::size_t(y) * width_;
         std::uint32_t* kept = copy_.data() + std::size_t(y) * width_;
         // One pass: compared a block at a time up to the first pixel that
-        // differs, copied from there on, so no pixel is read twice.
-        int x = 0;
+        // differs and back from the end to the last, the pixels between
+        // copied, so no pixel is read twice.
+        int x = 0, end = width_;
         if (known_) {
             while (x + kBlock <= width_ && same_pixels(in + x, kept + x, kBlock)) x += kBlock;
             while (x < width_ && in[x] == kept[x]) ++x;
             if (x == width_) continue;
+            while (end - kBlock > x && same_pixels(in + end - kBlock, kept + end - kBlock, kBlock)) end -= kBlock;
+            while (in[end - 1] == kept[end - 1]) --end;
         }
-        std::memcpy(kept + x, in + x, std::size_t(width_ - x) * 4);
-        if (!changed_.empty() && changed_.back().last == y)
-            ++changed_.back().last;
-        else
-            changed_.push_back({y, y + 1});
+        std::memcpy(kept + x, in + x, std::size_t(end - x) * 4);
+        const int left = x & ~3, right = std::min(width_, (end + 3) & ~3);
+        if (!changed_.empty() && changed_.back().last == y) {
+            Rows& run = changed_.back();
+            ++run.last;
+            run.left = std::min(run.left, left);
+            run.right = std::max(run.right, right);
+        } else {
+            changed_.push_back({y, y + 1, left, right});
+        }
     }
     known_ = true;
     return changed_;

@@ -30,12 +30,25 @@ void scale_rows(const std::uint32_t* picture, int width, int height, int first_r
                 const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
                 int* top, int* bottom);
 
+// The target rectangle written when only the source columns [first_col,
+// last_col) of those rows are asked for: at a whole scale just those
+// columns are scaled; shrunk, the whole width.
+struct TargetSpan {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+TargetSpan scale_span(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
+                      int first_col, int last_col, const Letterbox& box, std::uint8_t* target, std::size_t pitch,
+                      const PixelLayout& layout);
+
 // A copy of the last picture taken, kept to tell which rows a new one
 // changes: the rows alike need no scaling and no sending to the screen.
 class ShownPicture {
 public:
     struct Rows {
         int first, last;  // [first, last)
+        // The columns [left, right) that changed in them, widened to whole
+        // groups of four pixels.
+        int left = 0, right = 0;
     };
     ShownPicture(int width, int height);
     // Takes the picture in and answers the runs of rows that differ from the

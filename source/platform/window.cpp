@@ -21,7 +21,7 @@ namespace {
 SDL_Window* window = nullptr;
 // The platform's picture last shown, to redraw a resized or uncovered window.
 const std::uint32_t* picture = nullptr;
-const std::vector<ShownPicture::Rows> kAllRows{{0, GRRLIB_FRAME_H}};
+const std::vector<ShownPicture::Rows> kAllRows{{0, GRRLIB_FRAME_H, 0, GRRLIB_FRAME_W}};
 // The window surface as last seen: a new size means a new surface, cleared
 // once and filled whole.
 int surface_w = -1, surface_h = -1;
@@ -110,8 +110,9 @@ SDL_Surface* target_of(SDL_Surface* surface) {
     return target;
 }
 
-// Scales the rows of the picture that changed into the window surface and
-// sends only those; a new surface is filled and sent whole.
+// Scales the parts of the picture that changed (runs of rows, the columns
+// that changed in them) into the window surface and sends only those; a
+// new surface is filled and sent whole.
 void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::Rows>* changed) {
     picture = pixels;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -129,10 +130,10 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     sent.clear();
     for (const ShownPicture::Rows& r : rows) {
-        int top = 0, bottom = 0;
-        scale_rows(pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H, r.first, r.last, box,
-                   static_cast<std::uint8_t*>(target->pixels), std::size_t(target->pitch), layout, &top, &bottom);
-        if (bottom > top) sent.push_back(SDL_Rect{box.x, top, box.w, bottom - top});
+        const TargetSpan span = scale_span(pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H, r.first, r.last, r.left, r.right,
+                                           box, static_cast<std::uint8_t*>(target->pixels),
+                                           std::size_t(target->pitch), layout);
+        if (span.w > 0 && span.h > 0) sent.push_back(SDL_Rect{span.x, span.y, span.w, span.h});
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (staging) SDL_BlitSurface(staging, nullptr, surface, nullptr);
