@@ -84,7 +84,9 @@ TEST(Controls, PracticeKeysAreBoundAsTheGamesKeys) {
     control_bind(s, jump, int(control_rows(s)[jump].cells.size()) - 1, false, "C");
     control_reset(s, true);
     for (const ButtonKeys& b : Settings().keys)
-        if (b.pad == PadKind::practice) EXPECT_EQ(button(s, b.pad, b.button).keys, b.keys) << b.button;
+        if (b.pad == PadKind::practice) {
+            EXPECT_EQ(button(s, b.pad, b.button).keys, b.keys) << b.button;
+        }
     EXPECT_EQ(button(s, PadKind::wii_remote, "2").keys, (std::vector<std::string>{"C"}));
     EXPECT_EQ(button(s, PadKind::wii_remote, "2").pad_buttons, (std::vector<std::string>{"a"}));
 }

@@ -90,7 +90,9 @@ TEST(Ghost, ItsStartIsTheOneItsHeaderNames) {
         SCOPED_TRACE(c.text);
         RunStart start{true, 9, 9, 9};
         EXPECT_EQ(savestate_recording_start(c.text, start), c.named);
-        if (c.named) EXPECT_EQ(start, c.start);
+        if (c.named) {
+            EXPECT_EQ(start, c.start);
+        }
     }
 }
 
