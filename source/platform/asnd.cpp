@@ -198,7 +198,10 @@ AUDIO_WIDEST int resample_run(Voice& v, int frames, int* l, int* r) {
             made = i + 1;
             break;
         }
-        for (int c = 0; c < sides; ++c) row[c][kResampleTaps + moved] = std::int16_t(sample_at(v, v.frame + kWindowAhead, c));
+        const int ahead = v.frame + kWindowAhead;
+        for (int c = 0; c < sides; ++c)
+            row[c][kResampleTaps + moved] =
+                std::int16_t(ahead < v.current.frames ? read_sample(v, v.current, ahead, c) : sample_at(v, ahead, c));
         ++moved;
     }
     int phase = start, at = 0;
@@ -228,6 +231,32 @@ AUDIO_WIDEST int resample_run(Voice& v, int frames, int* l, int* r) {
     for (int c = 0; c < sides; ++c) {
         std::copy(row[c] + moved, row[c] + moved + kResampleTaps, v.window[c]);
         std::copy(row[c] + moved, row[c] + moved + kResampleTaps, v.window[c] + kResampleTaps);
+    }
+    return made;
+}
+
+// Up to kRunFrames output frames of a voice at the output's own rate, read
+// straight along its buffers into `l` and `r`. Returns the frames made,
+// fewer when the voice ran out (it is then idle).
+int read_run(Voice& v, int frames, int* l, int* r) {
+    int made = 0;
+    while (made < frames) {
+        const int n = std::min(frames - made, v.current.frames - v.frame);
+        const int step = bytes_per_frame(v), other = v.channels == 2 ? 2 : 0;
+        const std::uint8_t* p = v.current.data + v.frame * step;
+        if (v.big_endian)
+            for (int i = made; i < made + n; ++i, p += step) {
+                l[i] = std::int16_t(p[0] << 8 | p[1]);
+                r[i] = std::int16_t(p[other] << 8 | p[other + 1]);
+            }
+        else
+            for (int i = made; i < made + n; ++i, p += step) {
+                l[i] = std::int16_t(p[1] << 8 | p[0]);
+                r[i] = std::int16_t(p[other + 1] << 8 | p[other]);
+            }
+        made += n;
+        v.frame += n - 1;
+        if (!next_source_frame(v)) return made;
     }
     return made;
 }
@@ -272,6 +301,13 @@ void mix_voice(Voice& v, int* left, int* right, int frames) {
         for (; i < frames && v.active;) {
             int l[kRunFrames], r[kRunFrames];
             const int made = resample_run(v, std::min(kRunFrames, frames - i), l, r);
+            mix_samples(v, l, r, made, left + i, right + i);
+            i += made;
+        }
+    } else if (!resampled(v)) {
+        for (; i < frames && v.active;) {
+            int l[kRunFrames], r[kRunFrames];
+            const int made = read_run(v, std::min(kRunFrames, frames - i), l, r);
             mix_samples(v, l, r, made, left + i, right + i);
             i += made;
         }
