@@ -383,12 +383,13 @@ GRRLIB_texImg* test_sprite() {
 }
 
 // A frame said to repeat the last holds that frame's very pixels (the window
-// then neither compares nor sends it), and a scene drawn again says so.
+// then neither compares nor sends it), and a scene drawn again says so; a
+// frame differs from the last only inside the damage it tells.
 TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
     harness::boot();
     GRRLIB_texImg* sprite = test_sprite();
     Dice roll{777};
-    int repeated = 0;
+    int repeated = 0, told = 0;
     for (int round = 0; round < 100; ++round) {
         Scene scene;
         for (int i = roll(12); i > 0; --i) scene.items.push_back(random_item(roll));
@@ -400,6 +401,17 @@ TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
         const bool repeats = grrlib_frame_repeats();
         repeated += repeats;
         if (repeats) ASSERT_TRUE(std::equal(first.begin(), first.end(), pixels));
+        int band_rows = 0;
+        const int *x0 = nullptr, *x1 = nullptr;
+        if (grrlib_frame_damage(band_rows, x0, x1)) {
+            ++told;
+            for (int y = 0; y < GRRLIB_FRAME_H; ++y)
+                for (int x = 0; x < GRRLIB_FRAME_W; ++x) {
+                    const int b = y / band_rows;
+                    const std::size_t i = std::size_t(y) * GRRLIB_FRAME_W + x;
+                    if (x < x0[b] || x >= x1[b]) ASSERT_EQ(pixels[i], first[i]) << "outside the damage at " << x << "," << y;
+                }
+        }
         GRRLIB_Render();
         draw_scene(scene, sprite, SIZE_MAX);
         GRRLIB_FramePixels();
@@ -408,6 +420,7 @@ TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
     }
     EXPECT_GT(repeated, 0);
     EXPECT_LT(repeated, 100);
+    EXPECT_GT(told, 90) << "the damage told for a frame held to the last";
 }
 
 TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {

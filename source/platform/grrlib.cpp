@@ -161,6 +161,9 @@ std::size_t drawn = 0;
 bool started = false;
 // The frame as drawn so far holds the very pixels of the frame before.
 bool repeats = false;
+// The frame differs from the one before only inside `damage` (below): its
+// list was held to the last one, and nothing was drawn past that.
+bool damage_known = false;
 
 // Where a new list differs from the last, in bands of rows: each band the
 // columns [x0, x1) that are drawn again.
@@ -327,12 +330,14 @@ constexpr long long kMostDamage = std::int64_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H 
 // Draws the calls noted since the last flush.
 void flush() {
     const Limits all = whole_frame();
+    const bool first = !started;
     if (!started) {
         started = true;
         bool partial = false;
         if (last_holds && !list_broken) {
             find_damage(*last, *now);
             const long long area = damage.join();
+            damage_known = true;
             if (area == 0) {
                 // Nothing differs: the frame holds these very pixels, its
                 // black box and all.
@@ -353,6 +358,7 @@ void flush() {
         }
     }
     if (drawn < now->commands.size()) repeats = false;
+    if (!first && drawn < now->commands.size()) damage_known = false;
     for (; drawn < now->commands.size(); ++drawn) {
         const Command& c = now->commands[drawn];
         execute(c, now->xy(c), all, false);
@@ -374,6 +380,7 @@ void record(Command c, const float* xy = nullptr, int points = 0) {
         flush();
         list_broken = true;
         repeats = false;
+        damage_known = false;
         execute(c, xy, whole_frame(), false);
         return;
     }
@@ -392,6 +399,7 @@ void end_frame() {
     drawn = 0;
     started = false;
     repeats = false;
+    damage_known = false;
     list_broken = false;
     clear_pending = true;
 }
@@ -636,6 +644,14 @@ const std::uint32_t* GRRLIB_FramePixels() {
 }
 
 bool grrlib_frame_repeats() { return drawing && started && repeats; }
+
+bool grrlib_frame_damage(int& band_rows, const int*& x0, const int*& x1) {
+    if (!drawing || !started || !damage_known) return false;
+    band_rows = kBandRows;
+    x0 = damage.x0;
+    x1 = damage.x1;
+    return true;
+}
 
 void GRRLIB_Render() {
     if (!drawing) {

@@ -61,11 +61,14 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
 
 // A frame of the game's into game_frame; rows a take before left unsent are
 // lost to the comparison, so then every row is. A frame the graphics kit
-// knows to repeat the last is neither compared nor copied.
+// knows to repeat the last is neither compared nor copied, and one it
+// knows to differ only in places is compared only there.
 void take_frame(const std::uint32_t* frame) {
     if (grrlib_frame_repeats()) return;
     const bool all_sent = unsent && unsent->empty();
-    const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame);
+    ShownPicture::Damage damage{};
+    const bool told = grrlib_frame_damage(damage.band_rows, damage.x0, damage.x1);
+    const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame, told ? &damage : nullptr);
     unsent = all_sent ? &changed : nullptr;
 }
 

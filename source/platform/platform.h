@@ -96,6 +96,10 @@ void grrlib_hold_drawing(bool held);
 // The frame being shown is, pixel for pixel, the one shown before it: the
 // graphics kit found nothing drawn differently.
 bool grrlib_frame_repeats();
+// Where the frame being shown may differ from the one shown before it: in
+// bands of band_rows rows, band b's columns [x0[b], x1[b]) (none where
+// x1[b] <= x0[b]); false when the graphics kit cannot tell.
+bool grrlib_frame_damage(int& band_rows, const int*& x0, const int*& x1);
 
 // Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
 bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);

@@ -207,20 +207,27 @@ bool same_pixels(const std::uint32_t* a, const std::uint32_t* b, int n) {
 }
 }  // namespace
 
-const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* picture) {
+const std::vector<ShownPicture::Rows>& ShownPicture::take(const std::uint32_t* picture, const Damage* damage) {
     changed_.clear();
     constexpr int kBlock = 64;
     for (int y = 0; y < height_; ++y) {
         const std::uint32_t* in = picture + std::size_t(y) * width_;
         std::uint32_t* kept = copy_.data() + std::size_t(y) * width_;
+        int lo = 0, hi = width_;
+        if (damage && known_ && damage->band_rows > 0) {
+            const int band = y / damage->band_rows;
+            lo = std::max(damage->x0[band], 0);
+            hi = std::min(damage->x1[band], width_);
+            if (hi <= lo) continue;
+        }
         // One pass: compared a block at a time up to the first pixel that
         // differs and back from the end to the last, the pixels between
         // copied, so no pixel is read twice.
-        int x = 0, end = width_;
+        int x = lo, end = hi;
         if (known_) {
-            while (x + kBlock <= width_ && same_pixels(in + x, kept + x, kBlock)) x += kBlock;
-            while (x < width_ && in[x] == kept[x]) ++x;
-            if (x == width_) continue;
+            while (x + kBlock <= hi && same_pixels(in + x, kept + x, kBlock)) x += kBlock;
+            while (x < hi && in[x] == kept[x]) ++x;
+            if (x == hi) continue;
             while (end - kBlock > x && same_pixels(in + end - kBlock, kept + end - kBlock, kBlock)) end -= kBlock;
             while (in[end - 1] == kept[end - 1]) --end;
         }

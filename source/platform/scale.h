@@ -50,10 +50,17 @@ public:
         // groups of four pixels.
         int left = 0, right = 0;
     };
+    // Where a picture may differ from the one before, when its maker can
+    // tell: in bands of band_rows rows, band b's columns [x0[b], x1[b]).
+    struct Damage {
+        int band_rows;
+        const int *x0, *x1;
+    };
     ShownPicture(int width, int height);
     // Takes the picture in and answers the runs of rows that differ from the
-    // one before (all of them the first time).
-    const std::vector<Rows>& take(const std::uint32_t* picture);
+    // one before (all of them the first time); with a damage, only its
+    // columns are compared and copied.
+    const std::vector<Rows>& take(const std::uint32_t* picture, const Damage* damage = nullptr);
     const std::uint32_t* pixels() const { return copy_.data(); }
     int width() const { return width_; }
     int height() const { return height_; }
