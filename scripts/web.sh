@@ -47,7 +47,8 @@ scripts/setup.sh --only emscripten cmake python3 dpkg-dev g++
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 # --- the libraries, from the distribution's own source packages
-CC=emcc AR=emar CFLAGS="-O2 -msimd128" JOBS="$jobs" scripts/libraries.sh "$out/deps"
+# Built for the link-time optimisation the game has (web/CMakeLists.txt).
+CC=emcc AR=emar CFLAGS="-O2 -msimd128 -flto" JOBS="$jobs" scripts/libraries.sh "$out/deps"
 prefix="$out/deps/prefix"
 
 # --- the game; the asset embedder runs on this machine
