@@ -231,10 +231,13 @@ Spans spans;
 
 bool convex(const float* xy, int points) {
     int sign = 0;
-    for (int i = 0; i < points; ++i) {
+    // (The next two points wrap round to the first without a division.)
+    for (int i = 0, j = 1 % points, k = 2 % points; i < points; ++i) {
         const float* a = xy + 2 * i;
-        const float* b = xy + 2 * ((i + 1) % points);
-        const float* c = xy + 2 * ((i + 2) % points);
+        const float* b = xy + 2 * j;
+        const float* c = xy + 2 * k;
+        j = j + 1 == points ? 0 : j + 1;
+        k = k + 1 == points ? 0 : k + 1;
         const float cross = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
         const int turn = cross > 0 ? 1 : cross < 0 ? -1 : 0;
         if (turn == 0) continue;
@@ -248,7 +251,7 @@ bool convex(const float* xy, int points) {
 void fill_outline(Surface& s, const float* xy, int points, std::uint32_t color) {
     for (int i = 0; i < points; ++i) {
         const float* a = xy + 2 * i;
-        const float* b = xy + 2 * ((i + 1) % points);
+        const float* b = xy + 2 * (i + 1 == points ? 0 : i + 1);
         spans.edge(s.height, to_pixel(a[0]), to_pixel(a[1]), to_pixel(b[0]), to_pixel(b[1]));
     }
     spans.draw(s, color);
