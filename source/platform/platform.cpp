@@ -124,12 +124,28 @@ void set_held(bool on) {
 // Slow motion stretches the period (pacing only: the game is the same).
 int pace_percent = 100;
 
+// The window's events are read by the pad scans and the presents, and one
+// update asks several times within a millisecond or so: asking the display
+// again that soon is only system calls, so an asking that soon after the
+// last reads nothing. A present repeating the frame before reads none when
+// events were read since the present before it: the next update's scans
+// will, and the game takes nothing in between.
+constexpr auto kEventsFresh = std::chrono::milliseconds(4);
+Clock::time_point events_read_at{};
+bool events_read = false, events_read_last_tick = false;
+
+void next_tick_reads_events() {
+    events_read_last_tick = events_read;
+    events_read = false;
+}
+
 void wait_for_tick() {
     auto now = Clock::now();
     const auto period = kPresentPeriod * 100 / pace_percent;
     if (next_tick == Clock::time_point{} || now - next_tick > period) next_tick = now;
     next_tick += period;
     if (now < next_tick) std::this_thread::sleep_until(next_tick);
+    next_tick_reads_events();
 }
 
 // Updates played again out of sight (a rewind), and the backend as it was.
@@ -188,14 +204,22 @@ void platform_show_frame(const std::uint32_t* frame) {
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
     take_frame(frame);
-    platform_pump_events();
+    if (!grrlib_frame_repeats() || !events_read_last_tick) platform_pump_events();
     show();
-    if (!config.unpaced) wait_for_tick();
+    if (!config.unpaced)
+        wait_for_tick();
+    else
+        next_tick_reads_events();  // each present a tick of its own
 }
 
 void platform_pump_events() {
     if (unseen) return;
-    window_pump(0, on_window_input);
+    const auto now = Clock::now();
+    if (!events_read || now - events_read_at >= kEventsFresh) {
+        window_pump(0, on_window_input);
+        events_read_at = now;
+    }
+    events_read = true;
     // The shell holds the game right here, in the scan or present that saw
     // the pause, sleeping on the window's events; its words still change in time.
     set_held(shell_holds_game());
