@@ -175,6 +175,62 @@ TEST_F(Mixer, ResamplerKernelsAreFixedExactAndBounded) {
     }
 }
 
+// Every form of the kernel's sum of products (the 128-bit one, the two-row
+// one, the forms the widened loops use) gives exactly the plain sum, on
+// noise and on rows at the ends of the range.
+TEST(MixerFilters, EveryFormOfTheKernelSumIsThePlainSum) {
+    std::vector<std::int16_t> rows[3];
+    std::uint32_t seed = 11;
+    for (int i = 0; i < 2 * kResampleTaps; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        rows[0].push_back(std::int16_t(seed >> 16));
+        rows[1].push_back(i % 2 ? 32767 : -32768);
+        rows[2].push_back(std::int16_t(-32768 + i));
+    }
+    for (int p = 0; p <= kResamplePhases; ++p) {
+        const std::int16_t* k = resample_kernel(p);
+        for (int a = 0; a < 3; ++a) {
+            const std::int16_t* x = rows[a].data() + p % kResampleTaps;
+            const std::int16_t* y = rows[(a + 1) % 3].data() + (p + 5) % kResampleTaps;
+            int plain_x = 0, plain_y = 0;
+            for (int j = 0; j < kResampleTaps; ++j) {
+                plain_x += x[j] * k[j];
+                plain_y += y[j] * k[j];
+            }
+            int dot_x = 0, dot_y = 0, wide_x = 0, wide_y = 0;
+            resample_dot2(x, y, k, dot_x, dot_y);
+            resample_dot2_wide(x, y, k, wide_x, wide_y);
+            ASSERT_EQ(resample_dot(x, k), plain_x) << "phase " << p;
+            ASSERT_EQ(resample_dot_wide(x, k), plain_x) << "phase " << p;
+            ASSERT_EQ(std::vector<int>({dot_x, dot_y, wide_x, wide_y}), std::vector<int>({plain_x, plain_y, plain_x, plain_y}))
+                << "phase " << p;
+        }
+    }
+}
+
+// An effect's gain brought back to a sample without a 64-bit division
+// rounds exactly as the division by the whole scale, toward zero on both
+// sides, at the multiples of the scale and its factors and between them.
+TEST(MixerGain, RoundsAsTheDivisionByTheWholeScale) {
+    constexpr long long kScale = 255LL * kMixerWeightUnity, kMost = 32768LL * 255 * 2 * kMixerWeightUnity;
+    std::vector<long long> products = {kMost, -kMost, kMost - 1, -kMost + 1};
+    for (long long m : {1LL, 255LL, 65536LL, kScale, 7 * kScale, 65536LL * 254})
+        for (long long d : {-1LL, 0LL, 1LL})
+            for (long long sign : {-1LL, 1LL}) products.push_back(sign * (m + d));
+    std::uint32_t seed = 3;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const long long sample = std::int16_t(seed >> 16), volume = seed % 256;
+        seed = seed * 1664525u + 1013904223u;
+        products.push_back(sample * volume * (seed % (2 * kMixerWeightUnity + 1)));
+    }
+    long long first_wrong = 0;
+    int wrong = 0;
+    for (long long p : products)
+        if (mixer_apply_gain(p) != int(p / kScale) && wrong++ == 0) first_wrong = p;
+    EXPECT_EQ(wrong, 0) << "first at the product " << first_wrong;
+}
+
 TEST_F(Mixer, FormatsAndVolumes) {
     const std::vector<short> left_right = {1000, -2000, 3000, -4000}; // two stereo frames
     struct Case {

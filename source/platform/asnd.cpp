@@ -20,12 +20,13 @@ namespace {
 constexpr int kSliceFrames = 64;
 constexpr int kFullVolume = 255;
 constexpr int kMusicVoice = 0;
+static_assert(kFullVolume == 255, "mixer_apply_gain divides by the full volume");
 
 // Copies of one sound started close together add less than their sum:
 // each one started while others of it are younger than kStackFrames (four
 // updates of the game) sounds at a quarter of the weight of the one before,
 // so a pile of them stays within 4/3 of one copy, however many there are.
-constexpr int kWeightUnity = 1 << 16;
+constexpr int kWeightUnity = kMixerWeightUnity;
 constexpr int kStackFrames = 4 * 2 * kFramesPerPresent;
 
 struct Buffer {
@@ -210,7 +211,8 @@ AUDIO_WIDEST int resample_run(Voice& v, int frames, int* l, int* r) {
             const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
             if (between == 0) {
                 const std::int16_t* taps = kernels + kernel * kResampleTaps;
-                const int sum_l = resample_dot_plain(row[0] + at, taps), sum_r = resample_dot_plain(row[1] + at, taps);
+                int sum_l, sum_r;
+                resample_dot2_wide(row[0] + at, row[1] + at, taps, sum_l, sum_r);
                 l[i] = (sum_l + (1 << (kFilterShift - 1))) >> kFilterShift;
                 r[i] = (sum_r + (1 << (kFilterShift - 1))) >> kFilterShift;
             } else {
@@ -267,8 +269,8 @@ void add_weighed(const Voice& v, int l, int r, int& left, int& right) {
         left += l * v.left / kFullVolume;
         right += r * v.right / kFullVolume;
     } else {
-        left += int(static_cast<long long>(l) * v.left * v.weight / (kFullVolume * 1LL * kWeightUnity));
-        right += int(static_cast<long long>(r) * v.right * v.weight / (kFullVolume * 1LL * kWeightUnity));
+        left += mixer_apply_gain(static_cast<long long>(l) * v.left * v.weight);
+        right += mixer_apply_gain(static_cast<long long>(r) * v.right * v.weight);
     }
 }
 
@@ -354,8 +356,7 @@ void set_bus_sample(Bus& b, int c, int j, int value) {
 }
 
 int weighed(const Voice& v, int sample, int side) {
-    return int(static_cast<long long>(sample) * (side ? v.right : v.left) * v.weight /
-               (kFullVolume * 1LL * kWeightUnity));
+    return mixer_apply_gain(static_cast<long long>(sample) * (side ? v.right : v.left) * v.weight);
 }
 int voice_side(const Voice& v, int frame, int side) { return sample_at(v, frame, v.channels == 2 ? side : 0); }
 
@@ -392,7 +393,8 @@ inline int bus_at(const std::int16_t* high, const std::int16_t* low, int phase) 
     const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
     auto read = [&](int k) {
         const std::int16_t* taps = kernels + k * kResampleTaps;
-        const int high_sum = resample_dot_plain(high, taps), low_sum = resample_dot_plain(low, taps);
+        int high_sum, low_sum;
+        resample_dot2_wide(high, low, taps, high_sum, low_sum);
         return static_cast<long long>(high_sum) * (1 << kLowBits) + low_sum;
     };
     long long sum = read(kernel);
@@ -407,11 +409,10 @@ int bus_resample(const Bus& b, int c) { return bus_at(b.high[c] + b.window_at, b
 void gather(const Voice& v, int frame, int channel, int count, long long gain, int* sums) {
     const int step = bytes_per_frame(v);
     const std::uint8_t* p = v.current.data + frame * step + channel * 2;
-    constexpr long long kScale = kFullVolume * 1LL * kWeightUnity;
     if (v.big_endian)
-        for (int k = 0; k < count; ++k, p += step) sums[k] += int(std::int16_t(p[0] << 8 | p[1]) * gain / kScale);
+        for (int k = 0; k < count; ++k, p += step) sums[k] += mixer_apply_gain(std::int16_t(p[0] << 8 | p[1]) * gain);
     else
-        for (int k = 0; k < count; ++k, p += step) sums[k] += int(std::int16_t(p[1] << 8 | p[0]) * gain / kScale);
+        for (int k = 0; k < count; ++k, p += step) sums[k] += mixer_apply_gain(std::int16_t(p[1] << 8 | p[0]) * gain);
 }
 
 // The bus's next `frames` output frames, its members moved on with it, one
@@ -464,7 +465,7 @@ AUDIO_WIDEST void mix_bus_block(Bus& b, const int* members, int count, int* left
         } else {
             for (int k = 0; k < steps && next_source_frame(v); ++k)
                 for (int c = 0; c < sides; ++c)
-                    next[c][k] += int(voice_side(v, v.frame + kWindowAhead, c) * gain[c] / (kFullVolume * 1LL * kWeightUnity));
+                    next[c][k] += mixer_apply_gain(voice_side(v, v.frame + kWindowAhead, c) * gain[c]);
         }
         if (v.active) v.phase = phase;
     }

@@ -54,23 +54,41 @@ inline void resample_dot2(const std::int16_t* a, const std::int16_t* b, const st
 #endif
 }
 
-// The plain loop of resample_dot, for the mixer's loops that are built for
-// each processor they may meet (AUDIO_WIDEST): the compiler widens it to
-// that processor's own vectors, so the loop is written once for all.
-inline int resample_dot_plain(const std::int16_t* samples, const std::int16_t* kernel) {
-    int sum = 0;
-    for (int i = 0; i < kResampleTaps; ++i) sum += samples[i] * kernel[i];
-    return sum;
-}
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && !defined(__AVX2__) && \
     !defined(__SANITIZE_THREAD__)
 // Built twice, for AVX2 and for the baseline, the one the processor has
 // chosen when the program starts (by a resolver that runs before the thread
 // sanitizer could watch it, so not under that sanitizer).
 #define AUDIO_WIDEST __attribute__((target_clones("avx2", "default")))
+#define AUDIO_CLONED 1
 #else
 #define AUDIO_WIDEST
+#define AUDIO_CLONED 0
 #endif
+
+// resample_dot and resample_dot2 for the mixer's loops that are built for
+// each processor they may meet (AUDIO_WIDEST): there the plain loop, which
+// the compiler widens to that processor's own vectors, so the loop is
+// written once for all; elsewhere (WebAssembly among them) the 128-bit form,
+// which the compiler does not find by itself.
+inline int resample_dot_wide(const std::int16_t* samples, const std::int16_t* kernel) {
+#if AUDIO_CLONED
+    int sum = 0;
+    for (int i = 0; i < kResampleTaps; ++i) sum += samples[i] * kernel[i];
+    return sum;
+#else
+    return resample_dot(samples, kernel);
+#endif
+}
+inline void resample_dot2_wide(const std::int16_t* a, const std::int16_t* b, const std::int16_t* kernel, int& dot_a,
+                               int& dot_b) {
+#if AUDIO_CLONED
+    dot_a = resample_dot_wide(a, kernel);
+    dot_b = resample_dot_wide(b, kernel);
+#else
+    resample_dot2(a, b, kernel, dot_a, dot_b);
+#endif
+}
 
 // The limiter reads its input between the samples too, at a quarter, a
 // half and three quarters of the way to the next: kPeakTaps samples around

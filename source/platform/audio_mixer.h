@@ -89,3 +89,11 @@ constexpr int kMusicFadeFrames = 384; // 8 ms
 // Output frames from a voice's sample to the mixer's output of it: the
 // limiter looks this far ahead. The same for every mix.
 constexpr int kMixerDelayFrames = 69; // 1.4 ms
+
+// A sample times a gain (an effect voice's volume, 0-255, times its weight,
+// in 1/65 536) brought back to a sample: product / (255 * 65 536), rounded
+// toward zero. Divided by the two factors in turn, which rounds the same
+// and needs no 64-bit division (WebAssembly has no cheaper form of one by a
+// constant, so the browser would divide for every sample).
+constexpr int kMixerWeightUnity = 1 << 16;
+constexpr int mixer_apply_gain(long long product) { return int(product / kMixerWeightUnity) / 255; }
