@@ -483,9 +483,15 @@ void draw_textured(const GRRLIB_texImg* tex, raster::Rect src, float x, float y,
 int GRRLIB_Init() {
     if (drawing || !platform_backend().draws) return 0;
     frame = raster::make_surface(frame_pixels, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+    // Every page of the frame and of the lists written once here, behind the
+    // start-up logo: the first frame drawn would otherwise take a page fault
+    // every 1 024 pixels, most of a millisecond.
+    std::fill(std::begin(frame_pixels), std::end(frame_pixels), kBlack);
     for (DrawList& list : lists) {
-        list.commands.reserve(kMaxCommands);
-        list.points.reserve(kMaxPoints);
+        list.commands.resize(kMaxCommands);
+        list.commands.clear();
+        list.points.resize(kMaxPoints);
+        list.points.clear();
     }
     clear_pending = true;
     initialised = true;
