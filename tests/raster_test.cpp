@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -330,6 +331,79 @@ struct Dice {
         return int((state >> 8) % std::uint32_t(n));
     }
 };
+
+// A strip or fan lying whole inside the clip takes a shorter way, and a
+// convex fan's rows are kept by its shape; both must draw what the plain
+// way, every segment and edge cut as it is stepped, draws. Discs as the game
+// makes them, and polygons of any shape, each drawn at several places (the
+// kept rows reused), inside the clip, across its edges and the limit's.
+TEST(Shapes, StripsAndFansDrawWhatThePlainCutWayDraws) {
+    constexpr int kW = 96, kH = 80;
+    const std::uint32_t colors[] = {0xFFFFFFFF, 0x000000FF, 0xC0408060, 0x20E0A0B0};
+    Dice roll{4242};
+    int unclipped = 0;
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<float> xy;
+        if (roll(2)) { // a disc: 36 corners round a whole-pixel centre
+            const int cx = 10 + roll(40), cy = 10 + roll(30), rx = roll(16), ry = roll(3) ? rx : roll(16);
+            for (int i = 0; i < 36; ++i) {
+                const double a = 10.0 * i * 3.14159265358979323846 / 180.0;
+                xy.push_back(float(cx + std::cos(a) * rx));
+                xy.push_back(float(cy + std::sin(a) * ry));
+            }
+            if (roll(2)) xy.push_back(xy[0]), xy.push_back(xy[1]); // closed, as an outline is
+        } else {
+            for (int i = roll(3) ? 3 : 3 + roll(70); i > 0; --i) { // a triangle is convex
+                xy.push_back(float(roll(500)) / 10);
+                xy.push_back(float(roll(400)) / 10);
+            }
+        }
+        const int points = int(xy.size() / 2);
+        const std::uint32_t color = colors[roll(4)];
+        Picture a(kW, kH), b(kW, kH);
+        // Cut nowhere, anywhere, or within a pixel of the shape's own edges.
+        const int cut = roll(4);
+        if (cut == 1) {
+            const Rect clip{roll(30), roll(30), 20 + roll(70), 20 + roll(50)};
+            raster::set_clip(a.surface, clip), raster::set_clip(b.surface, clip);
+        }
+        if (roll(4) == 0) a.surface.limit = b.surface.limit = Rect{roll(40), roll(40), 10 + roll(60), 10 + roll(40)};
+        const bool strip = roll(2);
+        // Three places, then the last corner moved: a kept shape is one
+        // whose every corner agrees.
+        for (int place = 0; place < 4; ++place) {
+            std::vector<float> at = xy;
+            for (std::size_t i = 0; i < at.size(); i += 2)
+                at[i] += float(std::min(place, 2) * 17), at[i + 1] += float(std::min(place, 2) * 11);
+            if (place == 3) at[at.size() - 2] += float(1 + roll(3)), at[at.size() - 1] -= float(roll(3));
+            if (cut == 2) {
+                int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+                for (std::size_t i = 0; i < at.size(); i += 2) {
+                    const int x = int(at[i]), y = int(at[i + 1]);
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+                x0 += roll(3) - 1, y0 += roll(3) - 1, x1 += roll(3) - 1, y1 += roll(3) - 1;
+                const Rect clip{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+                raster::set_clip(a.surface, clip), raster::set_clip(b.surface, clip);
+            }
+            if (strip) {
+                raster::line_strip(a.surface, at.data(), points, color);
+                raster::line_strip_cut(b.surface, at.data(), points, color);
+            } else {
+                raster::fan(a.surface, at.data(), points, color);
+                raster::fan_cut(b.surface, at.data(), points, color);
+            }
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(a.at(x, y), b.at(x, y)) << (strip ? "strip" : "fan") << " of " << points
+                                                      << " points at place " << place << ": pixel " << x << "," << y;
+        }
+        const Rect r = raster::clipped(a.surface.clip, a.surface.limit);
+        unclipped += r.x == 0 && r.y == 0 && r.w == kW && r.h == kH;
+    }
+    EXPECT_GT(unclipped, 200) << "most shapes drawn on a picture neither clipped nor limited";
+}
 
 Scene::Item random_item(Dice& roll) {
     const std::uint32_t colors[] = {0x336699FF, 0xC0408060, 0x000000FF, 0xFFFFFFFF, 0x80FF40FF, 0x20E0A0B0};

@@ -257,6 +257,96 @@ void fill_outline(Surface& s, const float* xy, int points, std::uint32_t color) 
     spans.draw(s, color);
 }
 
+// A shape's corners in whole pixels, when there are few enough of them and
+// every one lies inside `r`: then every pixel its border or fill reaches
+// does, and no clipping can change a pixel of it.
+constexpr int kShapePoints = 64;
+struct Corners {
+    int x[kShapePoints], y[kShapePoints];
+};
+bool corners_inside(const Rect& r, const float* xy, int points, Corners& c) {
+    if (points > kShapePoints || r.w <= 0 || r.h <= 0) return false;
+    int x0 = 0x7FFFFFFF, y0 = 0x7FFFFFFF, x1 = -0x7FFFFFFF, y1 = -0x7FFFFFFF;
+    for (int i = 0; i < points; ++i) {
+        const int x = to_pixel(xy[2 * i]), y = to_pixel(xy[2 * i + 1]);
+        c.x[i] = x, c.y[i] = y;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    return x0 >= r.x && y0 >= r.y && x1 < r.x + r.w && y1 < r.y + r.h;
+}
+
+// The rows a convex fan fills, kept by the shape of its corners (as offsets
+// from the first): stepping the border is the same at any place, so a
+// shape drawn again (the many discs of one size) takes its rows from here.
+constexpr int kShapeRows = 64, kShapes = 8;
+struct FanShape {
+    int points = 0; // 0: unused
+    int dx[kShapePoints], dy[kShapePoints];
+    int top, rows; // offsets from the first corner's row
+    int lo[kShapeRows], hi[kShapeRows];
+};
+FanShape fan_shapes[kShapes];
+int next_fan_shape = 0;
+
+const FanShape* known_fan(const Corners& c, int points) {
+    for (const FanShape& f : fan_shapes) {
+        if (f.points != points) continue;
+        int i = 1;
+        while (i < points && f.dx[i] == c.x[i] - c.x[0] && f.dy[i] == c.y[i] - c.y[0]) ++i;
+        if (i == points) return &f;
+    }
+    return nullptr;
+}
+
+// Fills a convex fan lying whole inside the clip, its rows from the shape
+// seen before or stepped now (and kept).
+void fill_inside(Surface& s, const Corners& c, int points, std::uint32_t color) {
+    const int x = c.x[0], y = c.y[0];
+    if (const FanShape* f = known_fan(c, points)) {
+        for (int r = 0; r < f->rows; ++r) span(s, y + f->top + r, x + f->lo[r], x + f->hi[r] + 1, color);
+        return;
+    }
+    for (int i = 0; i < points; ++i) {
+        const int j = i + 1 == points ? 0 : i + 1;
+        spans.edge(s.height, c.x[i], c.y[i], c.x[j], c.y[j]);
+    }
+    const int rows = spans.bottom - spans.top + 1;
+    if (rows > 0 && rows <= kShapeRows) {
+        FanShape& f = fan_shapes[next_fan_shape];
+        next_fan_shape = (next_fan_shape + 1) % kShapes;
+        f.points = points;
+        for (int i = 0; i < points; ++i) f.dx[i] = c.x[i] - x, f.dy[i] = c.y[i] - y;
+        f.top = spans.top - y;
+        f.rows = rows;
+        for (int r = 0; r < rows; ++r) {
+            const int lo = spans.lo[spans.top + r], hi = spans.hi[spans.top + r];
+            if (lo > hi) f.points = 0; // a row the border missed: not kept
+            f.lo[r] = lo - x, f.hi[r] = hi - x;
+        }
+    }
+    spans.draw(s, color);
+}
+
+// A strip lying whole inside the clip and the limit: each segment stepped
+// straight into the pixels, the very ones line() would draw uncut (a level
+// or upright run is the same pixels stepped one by one).
+void strip_inside(Surface& s, const Corners& c, int points, std::uint32_t color) {
+    const bool opaque = channel(color, 0) == 255;
+    const Translucent t(color);
+    std::uint32_t* const pixels = s.pixels;
+    const std::size_t width = std::size_t(s.width);
+    const auto put = [&](int x, int y) {
+        std::uint32_t& d = pixels[std::size_t(y) * width + x];
+        d = opaque ? color : t.over(d);
+    };
+    for (int i = 0; i + 1 < points; ++i) {
+        const int x1 = c.x[i], y1 = c.y[i], x2 = c.x[i + 1], y2 = c.y[i + 1];
+        bresenham(x1, y1, x2, y2, opaque && x1 == x2 && y1 == y2, put);
+    }
+    const int n = points - 1;
+    if (c.x[n] != c.x[0] || c.y[n] != c.y[0]) put(c.x[n], c.y[n]);
+}
+
 // Texel over pixel, unmodulated (opaque texels are copied as they are).
 std::uint32_t over(std::uint32_t t, std::uint32_t d) {
     const std::uint32_t a = channel(t, 0), keep = 255 - a;
@@ -393,6 +483,16 @@ void line(Surface& s, int x1, int y1, int x2, int y2, std::uint32_t color, bool 
 
 void line_strip(Surface& s, const float* xy, int points, std::uint32_t color) {
     if (points < 2) return;
+    Corners c;
+    if (corners_inside(clipped(s.clip, s.limit), xy, points, c)) {
+        strip_inside(s, c, points, color);
+        return;
+    }
+    line_strip_cut(s, xy, points, color);
+}
+
+void line_strip_cut(Surface& s, const float* xy, int points, std::uint32_t color) {
+    if (points < 2) return;
     for (int i = 0; i + 1 < points; ++i)
         line(s, to_pixel(xy[2 * i]), to_pixel(xy[2 * i + 1]), to_pixel(xy[2 * i + 2]), to_pixel(xy[2 * i + 3]),
              color, false);
@@ -406,6 +506,16 @@ void fan(Surface& s, const float* xy, int points, std::uint32_t color) {
     if (points < 3) return;
     // Convex (every disc): the triangles around the first point cover
     // exactly what the border bounds.
+    Corners c;
+    if (corners_inside(s.clip, xy, points, c) && convex(xy, points)) {
+        fill_inside(s, c, points, color);
+        return;
+    }
+    fan_cut(s, xy, points, color);
+}
+
+void fan_cut(Surface& s, const float* xy, int points, std::uint32_t color) {
+    if (points < 3) return;
     if (convex(xy, points)) {
         fill_outline(s, xy, points, color);
         return;

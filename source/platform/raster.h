@@ -63,6 +63,12 @@ void line_strip(Surface& s, const float* xy, int points, std::uint32_t color);
 // pixels line_strip draws along its border.
 void fan(Surface& s, const float* xy, int points, std::uint32_t color);
 
+// The same two, every segment and edge cut to the clip (and limit) as it
+// is stepped: what line_strip and fan draw, which take a shorter way for a
+// shape lying whole inside. Kept as the plain reference the tests hold
+// the short way to.
+void line_strip_cut(Surface& s, const float* xy, int points, std::uint32_t color);
+void fan_cut(Surface& s, const float* xy, int points, std::uint32_t color);
 // The texels of each row of a texture sorted into runs once: transparent
 // ones are skipped, opaque ones copied, only the partly transparent blended.
 struct Run {
