@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -71,13 +72,21 @@ void blackened(raster::Rect r) {
 }
 
 // Every pixel a line or fan through the points can reach.
+// A point's pixel never moves left (up) as its coordinate falls, and a NaN
+// takes the pixel furthest left (up): the bounds are those of the extreme
+// coordinates, found without turning every one into pixels.
 raster::Rect points_bounds(const float* xy, int points) {
     if (points <= 0) return {};
-    int x0 = raster::whole_pixels(xy[0]), y0 = raster::whole_pixels(xy[1]), x1 = x0, y1 = y0;
-    for (int i = 1; i < points; ++i) {
-        const int x = raster::whole_pixels(xy[2 * i]), y = raster::whole_pixels(xy[2 * i + 1]);
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float lx = kInf, hx = -kInf, ly = kInf, hy = -kInf;
+    bool nan_x = false, nan_y = false;
+    for (int i = 0; i < points; ++i) {
+        const float x = xy[2 * i], y = xy[2 * i + 1];
+        nan_x |= x != x, nan_y |= y != y;
+        lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
     }
+    const int x0 = raster::whole_pixels(nan_x ? NAN : lx), y0 = raster::whole_pixels(nan_y ? NAN : ly);
+    const int x1 = raster::whole_pixels(hx), y1 = raster::whole_pixels(hy);
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
