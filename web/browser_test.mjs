@@ -28,14 +28,14 @@ const require = createRequire(path.join(path.resolve(site), "node", "package.jso
 const { chromium: playwright } = require("playwright-core");
 
 // The section a stage run starts in and how many updates it lasts, from its
-// header line: "... cleared in 784 updates ...; replay from --stage 1-1-0".
-// A run from power-on (no "replay from") lasts as many updates as it has
+// header line: "... cleared in 784 updates ...; replay with --stage 1-1-0"
+// (older runs say "replay from"). A run from power-on (no such words) lasts as many updates as it has
 // scans, and has no frame number known in advance to compare. A stage run's
 // frame compared is the last of the update half-way, in the thick of it
 // (its last update shows the black screen between stages).
 function replayPlan(file) {
   const text = fs.readFileSync(file, "utf8");
-  const stage = text.match(/replay from --stage (\d+-\d+-\d+)/);
+  const stage = text.match(/replay (?:from|with) --stage (\d+-\d+-\d+)/);
   if (!stage) {
     const scans = text.split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
       .reduce((sum, l) => sum + Number(l.split(/\s+/)[0]), 0);
