@@ -110,6 +110,8 @@ function makePage(options) {
   const inputs = [];
   let eventWaiters = [];
   let lastTurn = performance.now();
+  // What the last present was told of its frame being seen, until its sleep.
+  let presentSeen = null;
   // The 60 Hz present clock on the display's frames: the time of the next
   // present, and how far apart the display's frames come.
   let nextPresent = -Infinity, frameGap = PRESENT_MS, lastFrame = null;
@@ -408,7 +410,18 @@ function makePage(options) {
       return new Promise((resolve) => turn(ms, resolve));
     },
     starving() { return performance.now() - lastTurn > STARVED_MS; },
-    skipsWait() { return options.unpaced && performance.now() - lastTurn < PRESENT_MS; },
+    // Unpaced, a present is seen when a display frame has passed since the
+    // browser's last turn, and its sleep then takes one; the others' sleeps
+    // take none, so no frame the canvas never gets is asked for.
+    seesPresent() {
+      presentSeen = !options.unpaced || performance.now() - lastTurn >= PRESENT_MS;
+      return presentSeen;
+    },
+    skipsWait() {
+      const skips = options.unpaced && (presentSeen === null ? performance.now() - lastTurn < PRESENT_MS : !presentSeen);
+      presentSeen = null;
+      return skips;
+    },
     // The next key, click or focus change, or ms milliseconds (-1: no limit).
     waitForEvent(ms) {
       return new Promise((resolve) => {

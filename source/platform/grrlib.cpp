@@ -173,6 +173,9 @@ bool repeats = false;
 // The frame differs from the one before only inside `damage` (below): its
 // list was held to the last one, and nothing was drawn past that.
 bool damage_known = false;
+// The frame's pixels are those of the frame last shown: the next frame's
+// calls are only noted until one is drawn.
+bool as_shown = false;
 
 // Where a new list differs from the last, in bands of rows: each band the
 // columns [x0, x1) that are drawn again.
@@ -264,6 +267,7 @@ void paint_black(raster::Rect c, raster::Rect r, const Limits& limits) {
 void frame_ready(const Limits& limits, raster::Rect covered = {}) {
     if (!clear_pending) return;
     clear_pending = false;
+    as_shown = false;
     const raster::Rect whole{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H};
     if (covered.w <= 0 || covered.h <= 0) {
         paint_black(whole, whole, limits);
@@ -279,6 +283,7 @@ void frame_ready(const Limits& limits, raster::Rect covered = {}) {
 // One call drawn into the parts of the frame `limits` names (the frame's
 // bookkeeping, the clearing and the black box, as if it were drawn whole).
 void execute(const Command& c, const float* xy, const Limits& frame_limits, bool partial) {
+    as_shown = false;
     const Limits limits = partial ? damaged_in(c.bounds) : frame_limits;
     if (c.op == kFill) {
         const bool opaque = (c.color & 0xFF) == 0xFF;
@@ -660,6 +665,8 @@ const std::uint32_t* GRRLIB_FramePixels() {
 
 bool grrlib_frame_repeats() { return drawing && started && repeats; }
 
+bool grrlib_frame_as_shown() { return drawing && as_shown; }
+
 bool grrlib_frame_damage(int& band_rows, const int*& x0, const int*& x1) {
     if (!drawing || !started || !damage_known) return false;
     band_rows = kBandRows;
@@ -674,6 +681,8 @@ void GRRLIB_Render() {
         if (!platform_backend().draws || drawing_held) platform_show_frame(nullptr);
         return;
     }
-    platform_show_frame(GRRLIB_FramePixels());
+    const std::uint32_t* pixels = GRRLIB_FramePixels();
+    as_shown = true;
+    platform_show_frame(pixels);
     end_frame();
 }

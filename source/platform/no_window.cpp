@@ -18,6 +18,7 @@ bool window_open(int, bool, std::string& error) {
 bool window_is_open() { return false; }
 void window_close() {}
 void window_show(const std::uint32_t*) {}
+bool window_sees_present() { return true; }
 void window_pump(int, WindowInputHandler) {}
 void window_set_scale(int) {}
 int window_largest_scale() { return 1; }

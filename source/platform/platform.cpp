@@ -59,17 +59,39 @@ void show_picture(const std::uint32_t* pixels, const std::vector<ShownPicture::R
     rows_changed = nullptr;
 }
 
+// A frame presented unseen (window_sees_present) is not taken: game_frame
+// holds an older one, and the next taken is compared whole, as what the
+// graphics kit knows of it is known against the frame before it alone.
+bool frames_untaken = false;
+// That unseen frame, taken should anything ask for the picture while the
+// graphics kit still holds its pixels.
+const std::uint32_t* untaken = nullptr;
+
 // A frame of the game's into game_frame; rows a take before left unsent are
 // lost to the comparison, so then every row is. A frame the graphics kit
 // knows to repeat the last is neither compared nor copied, and one it
 // knows to differ only in places is compared only there.
 void take_frame(const std::uint32_t* frame) {
-    if (grrlib_frame_repeats()) return;
+    untaken = nullptr;
+    if (!frames_untaken && grrlib_frame_repeats()) return;
     const bool all_sent = unsent && unsent->empty();
     ShownPicture::Damage damage{};
-    const bool told = grrlib_frame_damage(damage.band_rows, damage.x0, damage.x1);
+    const bool told = !frames_untaken && grrlib_frame_damage(damage.band_rows, damage.x0, damage.x1);
+    frames_untaken = false;
     const std::vector<ShownPicture::Rows>& changed = game_frame.take(frame, told ? &damage : nullptr);
     unsent = all_sent ? &changed : nullptr;
+}
+
+void skip_frame(const std::uint32_t* frame) {
+    frames_untaken = true;
+    untaken = frame;
+}
+
+// game_frame brought up to the frame last presented, where that is still
+// at hand.
+void catch_up() {
+    if (untaken && grrlib_frame_as_shown()) take_frame(untaken);
+    untaken = nullptr;
 }
 
 ShellHooks shell;
@@ -79,6 +101,7 @@ bool held = false;  // the shell holds the game frozen
 // words over it. Only rows that differ from the picture the window shows
 // are sent, so a show with nothing new drawn sends nothing.
 void show() {
+    catch_up();
     if (!shell.draw || !shell.draw(game_frame.pixels(), composed.data())) {
         show_picture(game_frame.pixels(), showing_composed ? nullptr : unsent);
         showing_composed = false;
@@ -148,6 +171,12 @@ void wait_for_tick() {
     next_tick_reads_events();
 }
 
+// The window keeps the frame last presented, seen or not.
+void close_window() {
+    if (untaken) show();
+    window_close();
+}
+
 // Updates played again out of sight (a rewind), and the backend as it was.
 bool unseen = false;
 PlatformBackend seen_backend = kWindowBackend;
@@ -159,7 +188,7 @@ bool platform_open(const PlatformConfig& wanted, std::string& error) {
     backend = config.null ? kNullBackend : config.headless ? kHeadlessBackend : kWindowBackend;
     if (!backend.window) return true;
     if (!window_open(config.scale, config.fullscreen, error)) return false;
-    platform_on_exit(window_close);
+    platform_on_exit(close_window);
     return true;
 }
 
@@ -203,9 +232,13 @@ void platform_show_frame(const std::uint32_t* frame) {
     }
     for (PresentHook hook : present_hooks) hook(frame, frames_presented);
     if (!window_is_open()) return;
-    take_frame(frame);
+    const bool seen = window_sees_present();
+    if (seen)
+        take_frame(frame);
+    else
+        skip_frame(frame);
     if (!grrlib_frame_repeats() || !events_read_last_tick) platform_pump_events();
-    show();
+    if (seen) show();
     if (!config.unpaced)
         wait_for_tick();
     else
@@ -255,7 +288,10 @@ void platform_replay_over() {
     if (shell.replay_over) shell.replay_over();
 }
 
-const std::uint32_t* platform_last_frame() { return game_frame.pixels(); }
+const std::uint32_t* platform_last_frame() {
+    catch_up();
+    return game_frame.pixels();
+}
 
 const std::vector<ShownPicture::Rows>* platform_rows_changed() { return rows_changed; }
 

@@ -100,6 +100,9 @@ bool grrlib_frame_repeats();
 // bands of band_rows rows, band b's columns [x0[b], x1[b]) (none where
 // x1[b] <= x0[b]); false when the graphics kit cannot tell.
 bool grrlib_frame_damage(int& band_rows, const int*& x0, const int*& x1);
+// The frame in memory still holds every pixel of the one last shown: the
+// graphics kit has drawn nothing of the next frame into it yet.
+bool grrlib_frame_as_shown();
 
 // Writes 640x480 (or any) RGBA 0xRRGGBBAA pixels as an RGB PNG file.
 bool platform_write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);

@@ -227,6 +227,10 @@ void window_show(const std::uint32_t* pixels) {
     if (window) show_picture(pixels, platform_rows_changed());
 }
 
+// Every frame goes to the screen, unpaced too: its frames are shown as the
+// display's compositor takes them.
+bool window_sees_present() { return true; }
+
 namespace {
 WindowInputHandler handler = nullptr;
 

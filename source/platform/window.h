@@ -23,6 +23,12 @@ void window_close();
 // until the next call: a resized or uncovered window is redrawn from them.
 void window_show(const std::uint32_t* pixels);
 
+// Whether the frame being presented will be seen. A window run unpaced may
+// show at most one frame a display frame: the others it would never put on
+// the screen, so the platform neither keeps nor shows them (it still has
+// the last at hand, should anything want it before the next is drawn).
+bool window_sees_present();
+
 // Asked of the platform by a window that redraws only what changed: the
 // runs of rows of the picture being shown that differ from the picture
 // shown before, or null when any may.

@@ -41,6 +41,11 @@ EM_JS(int, page_open_canvas, (int scale, int fullscreen), {
 EM_JS(void, page_show_frame, (const void* rgba, int count, int first, int last), {
     Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * count), first, last);
 });
+// Whether the frame now presented will reach the canvas: unpaced, only one
+// a display frame does (the one whose sleep lets the browser take a turn).
+EM_JS(int, page_sees_present, (), {
+    return Module.page.seesPresent() ? 1 : 0;
+});
 // True when the game has not let the browser take a turn for a while (a
 // machine too slow for the present clock never sleeps).
 EM_JS(int, page_starving, (), {
@@ -130,6 +135,8 @@ void window_show(const std::uint32_t* pixels) {
     }
     if (page_starving()) page_wait(0, 0);
 }
+
+bool window_sees_present() { return canvas_open && page_sees_present(); }
 
 void window_pump(int wait_ms, WindowInputHandler handler) {
     if (!canvas_open) return;
