@@ -535,6 +535,77 @@ TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {
     }
 }
 
+// A big opaque fill drops the calls before it that lie wholly under it; the
+// frame must still be what every call drawn in turn makes. Held to each
+// call drawn straight with the rasteriser, calls partly under the cover,
+// wholly under it and clear of it, the cover's own clip cut or not, the
+// frame read before the cover or not.
+TEST(Drawing, ACoverOverEarlierCallsLeavesThePixelsOfEveryCallDrawn) {
+    harness::boot();
+    GRRLIB_texImg* sprite = test_sprite();
+    raster::RunTable* runs = raster::build_runs(sprite->pixels, int(sprite->w), int(sprite->h));
+    const std::uint32_t colors[] = {0x336699FF, 0xC0408060, 0x000000FF, 0xFFFFFFFF};
+    Dice roll{2027};
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<std::uint32_t> expected(std::size_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H, 0x000000FF);
+        raster::Surface ref = raster::make_surface(expected.data(), GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+        GRRLIB_Render();
+        const int calls = 1 + roll(40), cover_at = roll(calls), covers = 1 + roll(2);
+        const int read_at = roll(2) ? calls : roll(calls); // the frame read part way, or not
+        // The cover: from a quarter of the frame to all of it, its edges near the calls'.
+        Rect cover{roll(200) - 20, roll(150) - 20, 330 + roll(330), 250 + roll(250)};
+        Rect cover_clip = roll(3) ? Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}
+                                  : Rect{roll(100), roll(80), 400 + roll(240), 300 + roll(180)};
+        for (int i = 0; i < calls; ++i) {
+            if (i == read_at) GRRLIB_FramePixels();
+            if (i == cover_at)
+                for (int k = 0; k < covers; ++k) {
+                    const std::uint32_t color = k ? 0x000000FF : 0x5080F0FF;
+                    GRRLIB_ClipDrawing(cover_clip.x, cover_clip.y, cover_clip.w, cover_clip.h);
+                    GRRLIB_Rectangle(float(cover.x), float(cover.y), float(cover.w), float(cover.h), color, true);
+                    raster::set_clip(ref, cover_clip);
+                    raster::fill(ref, cover, color);
+                }
+            // Mostly near or under the cover, some across its edges.
+            const int x = cover.x + roll(cover.w + 40) - 30, y = cover.y + roll(cover.h + 40) - 30;
+            const int w = 1 + roll(60), h = 1 + roll(50);
+            const std::uint32_t color = colors[roll(4)];
+            const Rect clip = roll(4) ? Rect{0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H}
+                                      : Rect{x - roll(20), y - roll(20), 10 + roll(80), 10 + roll(60)};
+            GRRLIB_ClipDrawing(clip.x, clip.y, clip.w, clip.h);
+            raster::set_clip(ref, clip);
+            const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+            const float outline[] = {fx, fy, fx + fw, fy, fx + fw, fy + fh, fx, fy + fh, fx, fy};
+            const float fan[] = {fx, fy, fx + fw, fy + 3, fx + fw - 2, fy + fh, fx + 1, fy + fh - 4};
+            switch (roll(4)) {
+            case 0:
+                GRRLIB_Rectangle(fx, fy, fw, fh, color, true);
+                raster::fill(ref, Rect{x, y, w, h}, color);
+                break;
+            case 1:
+                GRRLIB_Rectangle(fx, fy, fw, fh, color, false);
+                raster::line_strip(ref, outline, 5, color);
+                break;
+            case 2:
+                GRRLIB_TriangleFan(fan, 4, color);
+                raster::fan(ref, fan, 4, color);
+                break;
+            default:
+                GRRLIB_DrawImg(fx, fy, sprite, 0, 1, 1, 0xFFFFFFFF);
+                raster::blit(ref, *runs, Rect{0, 0, int(sprite->w), int(sprite->h)}, x, y, false, false, 0xFFFFFFFF);
+                break;
+            }
+        }
+        GRRLIB_ClipDrawing(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H);
+        const std::uint32_t* frame = GRRLIB_FramePixels();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(frame[i], expected[i]) << "at " << i % GRRLIB_FRAME_W << "," << i / GRRLIB_FRAME_W;
+    }
+    GRRLIB_Render();
+    raster::free_runs(runs);
+}
+
 TEST(Drawing, NoCallTakesAnythingFromTheHeap) {
     harness::boot();
     GRRLIB_texImg* sprite = GRRLIB_CreateEmptyTexture(5, 3);

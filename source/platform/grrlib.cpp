@@ -380,6 +380,33 @@ void flush() {
     frame_ready(all);
 }
 
+bool within(raster::Rect a, raster::Rect r) {
+    return a.x >= r.x && a.y >= r.y && a.x + a.w <= r.x + r.w && a.y + a.h <= r.y + r.h;
+}
+
+// An opaque fill over much of the frame (a screen cover, the title's sky
+// over the play area's background) hides every pixel of the calls not yet
+// drawn that lie wholly under it: they are dropped, their points with them.
+// Smaller fills do not look back, so a frame of many stays a pass.
+constexpr long long kCoverArea = std::int64_t(GRRLIB_FRAME_W) * GRRLIB_FRAME_H / 4;
+void drop_covered(DrawList& list, raster::Rect r) {
+    std::vector<Command>& cs = list.commands;
+    if (drawn >= cs.size()) return;
+    std::size_t kept = drawn;
+    std::int32_t point = cs[drawn].first;
+    for (std::size_t i = drawn; i < cs.size(); ++i) {
+        Command c = cs[i];
+        if (within(c.bounds, r)) continue;
+        if (c.points) std::memmove(&list.points[std::size_t(point)], &list.points[std::size_t(c.first)],
+                                   sizeof(float) * 2 * std::size_t(c.points));
+        c.first = point;
+        point += 2 * c.points;
+        cs[kept++] = c;
+    }
+    cs.resize(kept);
+    list.points.resize(std::size_t(point));
+}
+
 // Notes a call; a frame with more calls than the list holds draws them at
 // once. A call that can change no pixel (off the frame or the clip, as
 // many of the world's are) is dropped: the frame is black before its
@@ -390,6 +417,8 @@ void record(Command c, const float* xy = nullptr, int points = 0) {
     if (c.bounds.w <= 0 || c.bounds.h <= 0) return;
     c.points = points;
     DrawList& list = *now;
+    if (c.op == kFill && (c.color & 0xFF) == 0xFF && std::int64_t(c.bounds.w) * c.bounds.h >= kCoverArea)
+        drop_covered(list, c.bounds);
     if (list.commands.size() == kMaxCommands || list.points.size() + 2 * std::size_t(points) > kMaxPoints) {
         flush();
         list_broken = true;
