@@ -370,6 +370,28 @@ std::uint32_t over_modulated(std::uint32_t t, std::uint32_t d, std::uint32_t m) 
     return out | (a + (255 - a) * channel(d, 0) / 255);
 }
 
+#if defined(__wasm_simd128__)
+// In the browser the library's copy moves four bytes a step, and so would
+// a copy of four texels: the 16-byte loads and stores WebAssembly has, the
+// last four texels of a run moved again rather than one at a time.
+void copy(std::uint32_t* d, const std::uint32_t* t, int n) {
+    if (n < 4) {
+        for (int i = 0; i < n; ++i) d[i] = t[i];
+        return;
+    }
+    for (int i = 0; i + 4 < n; i += 4) wasm_v128_store(d + i, wasm_v128_load(t + i));
+    wasm_v128_store(d + n - 4, wasm_v128_load(t + n - 4));
+}
+// A mirrored run: d[-k] = t[k], four texels turned round a step.
+void copy_mirrored(std::uint32_t* d, const std::uint32_t* t, int n) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const v128_t four = wasm_v128_load(t + k);
+        wasm_v128_store(d - k - 3, wasm_i32x4_shuffle(four, four, 3, 2, 1, 0));
+    }
+    for (; k < n; ++k) d[-k] = t[k];
+}
+#else
 // A sprite's opaque run, copied in place: runs are short, so four texels
 // per move without the cost of a call to the library's copy.
 void copy(std::uint32_t* d, const std::uint32_t* t, int n) {
@@ -381,6 +403,9 @@ void copy(std::uint32_t* d, const std::uint32_t* t, int n) {
     for (; i + 4 <= n; i += 4) std::memcpy(d + i, t + i, 4 * sizeof *t);
     for (; i < n; ++i) d[i] = t[i];
 }
+// A mirrored run: d[-k] = t[k].
+void copy_mirrored(std::uint32_t* d, const std::uint32_t* t, int n) { std::reverse_copy(t, t + n, d - (n - 1)); }
+#endif
 
 // The runs of one texture row that fall in columns [from, to).
 std::pair<const Run*, const Run*> runs_in(const RunTable& tex, int row, int from) {
@@ -409,7 +434,7 @@ void blit_row(std::uint32_t* out, const RunTable& tex, int row, int from, int to
         if (color != kWhite) {
             for (int k = 0; k < n; ++k) d[k * step] = over_modulated(t[k], d[k * step], color);
         } else if (!run->partial) {
-            if (kFlip) std::reverse_copy(t, t + n, d - (n - 1));
+            if (kFlip) copy_mirrored(d, t, n);
             else copy(d, t, n);
         } else {
             for (int k = 0; k < n; ++k) d[k * step] = over(t[k], d[k * step]);
@@ -429,7 +454,7 @@ void blit_row_whole(std::uint32_t* out, const RunTable& tex, int row, int origin
         const std::uint32_t* t = texels + a;
         if (kFlip) {
             std::uint32_t* d = out + (origin - a);
-            if (!run->partial) std::reverse_copy(t, t + n, d - (n - 1));
+            if (!run->partial) copy_mirrored(d, t, n);
             else
                 for (int k = 0; k < n; ++k) d[-k] = over(t[k], d[-k]);
         } else {
