@@ -239,7 +239,7 @@ void platform_show_frame(const std::uint32_t* frame) {
         skip_frame(frame);
     if (!grrlib_frame_repeats() || !events_read_last_tick) platform_pump_events();
     if (seen) show();
-    if (!config.unpaced)
+    if (!config.unpaced && seen)
         wait_for_tick();
     else
         next_tick_reads_events();  // each present a tick of its own

@@ -26,7 +26,8 @@ void window_show(const std::uint32_t* pixels);
 // Whether the frame being presented will be seen. A window run unpaced may
 // show at most one frame a display frame: the others it would never put on
 // the screen, so the platform neither keeps nor shows them (it still has
-// the last at hand, should anything want it before the next is drawn).
+// the last at hand, should anything want it before the next is drawn), and
+// such a present does not wait for the present clock either.
 bool window_sees_present();
 
 // Asked of the platform by a window that redraws only what changed: the
