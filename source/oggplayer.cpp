@@ -1,9 +1,9 @@
 // The music player. One thread, started once, decodes every stream: each
 // stream the game plays keeps its decoder open (its setup headers read once),
-// with its first buffers decoded and kept, so a song starts at once from
-// what it kept while the thread goes on after them. The thread decodes ahead
-// into a ring of PCM buffers; voice 0 of the mixer takes them in turn as it
-// can queue the next.
+// with its first seconds kept as they are first decoded, so a song started
+// again (at every death and section start) plays them with no decoding, and
+// starts at once. The thread decodes ahead into a ring of PCM buffers; voice
+// 0 of the mixer takes them in turn as it can queue the next.
 #include "oggplayer.h"
 
 #include <tremor/ivorbisfile.h>
@@ -111,8 +111,12 @@ constexpr int kAhead = kBuffers - kHeldByVoice; // buffers the thread may have r
 // then fills them in one go: few enough that the burst stays short, as a
 // woken thread often runs on its waker's core for a while.
 constexpr int kWakeRoom = 2;
-// Kept of each song from its start: what plays while the thread finds its
-// place again after them (a quarter of a second and more).
+// Kept of each song from its start, as a play from the start first decodes
+// them: at most kKeptSeconds (10 s are 1.76 MB of 44.1 kHz stereo; the
+// game's ten songs keep at most 8.7 MB in all, and only what plays reach).
+// The first kHeadBuffers are decoded as soon as the song is opened, so its
+// first start plays at once too.
+constexpr int kKeptSeconds = 10;
 constexpr int kHeadBuffers = 4;
 // Streams kept open; a stream beyond them is refused.
 constexpr int kSongs = 12;
@@ -128,10 +132,18 @@ struct PcmBuffer {
     int samples;
 };
 
+// A buffer as the voice takes it: in a play's ring or among a song's kept ones.
+struct Handed {
+    const short* pcm = nullptr;
+    int samples = 0;
+};
+
 // One stream the game plays, kept. Its key (data, len) is written by the
 // game thread before it claims the entry; the rest belongs to whoever
-// decodes (the thread, or the mixer's pull without one), and the channels,
-// rate and head are fixed once the entry is open.
+// decodes (the thread, or the mixer's pull without one), and the channels
+// and rate are fixed once the entry is open. Kept buffers are only ever
+// added: the first `kept_buffers` are fixed, and the game thread reads them
+// too (acquire, against the decoder's release).
 enum SongState { kFree, kClaimed, kOpen, kRefused };
 struct Song {
     std::atomic<int> state{kFree};
@@ -140,9 +152,16 @@ struct Song {
     MemoryStream stream;
     OggVorbis_File vf;
     int channels = 0, rate = 0;
-    PcmBuffer head[kHeadBuffers];
-    int head_buffers = 0; // 0 when the stream ends within them: it starts from the decoder
-    bool after_head = false; // the decoder stands just after the head
+    // Room for kept_room samples, the kept buffers one after another. Made
+    // when the song opens and kept for the run (no destructor: the thread
+    // may still be leaving a song while the program ends).
+    short* kept_pcm = nullptr;
+    Handed* kept = nullptr;
+    int kept_room = 0;
+    int kept_samples = 0;
+    std::atomic<int> kept_buffers{0};
+    bool kept_ends = false;   // played once, the stream ends just after them
+    bool at_kept_end = false; // the decoder stands just after them
 };
 Song songs[kSongs];
 
@@ -151,7 +170,7 @@ Song songs[kSongs];
 // same order. Two counters say who may touch which buffer: `published`
 // (twice the buffers finished, plus 1 once the stream has ended) and `taken`
 // (buffers handed to the voice). Buffer n is `handed[n % kBuffers]`: the
-// song's kept head, then the ring. The decoder writes a buffer only when the
+// song's kept buffers, then the ring. The decoder writes a buffer only when the
 // voice no longer holds it, the callback reads one only once it is
 // published: no locks.
 //
@@ -163,6 +182,7 @@ struct Cursor {
     int seek_time = -1;
     int current_section = 0;
     bool pass_gave_samples = false; // a looping stream that gives nothing would loop forever
+    int loops = 0;                  // times a looping stream went back to its start
 };
 
 struct Play {
@@ -174,7 +194,7 @@ struct Play {
     // leaves the thread the songs to work on while the ring is full.
     bool on_thread = true;
     std::atomic<bool> stopped{true};
-    const PcmBuffer* handed[kBuffers] = {};
+    Handed handed[kBuffers] = {};
     PcmBuffer ring[kBuffers];
     std::atomic<unsigned> published{0};
     std::atomic<unsigned> taken{0};
@@ -246,13 +266,36 @@ Filled decode_buffer(Song& s, Cursor& c, PcmBuffer& b, int mode, const Play* wat
             if (!(mode & 1) || !c.pass_gave_samples) return Filled::ended;
             ov_time_seek(&s.vf, 0); // looping: straight on from the start, no gap
             c.pass_gave_samples = false;
+            ++c.loops;
         }
     }
     return Filled::full;
 }
 
-// Opens a claimed song's decoder and decodes its head (played once: a
-// stream that ends within it keeps none). False when the decoder refuses it.
+// The song's next buffer into b. With `keep`, the decoder stands just after
+// the kept buffers, and a buffer that neither ends nor loops the stream is
+// kept too while there is room (a stream played once that ends there is
+// noted); whatever else it decodes leaves the decoder elsewhere.
+Filled decode_next(Song& s, Cursor& c, PcmBuffer& b, int mode, bool keep, const Play* watch) {
+    s.at_kept_end = false;
+    const int loops = c.loops;
+    const Filled f = decode_buffer(s, c, b, mode, watch);
+    if (!keep || c.loops != loops) return f;
+    if (f == Filled::ended && !(mode & 1)) s.kept_ends = true;
+    if (f == Filled::full && s.kept_samples + b.samples <= s.kept_room) {
+        const int n = s.kept_buffers.load(std::memory_order_relaxed);
+        short* into = s.kept_pcm + s.kept_samples;
+        std::memcpy(into, b.pcm, sizeof(short) * std::size_t(b.samples));
+        s.kept[n] = Handed{into, b.samples};
+        s.kept_samples += b.samples;
+        s.kept_buffers.store(n + 1, std::memory_order_release);
+        s.at_kept_end = true;
+    }
+    return f;
+}
+
+// Opens a claimed song's decoder, makes room for what it keeps and decodes
+// its first buffers into it. False when the decoder refuses it.
 bool open_song(Song& s) {
     s.stream = MemoryStream{static_cast<const unsigned char*>(s.data), s.len, 0};
     bool opened = ov_open_callbacks(&s.stream, &s.vf, nullptr, 0, song_callbacks) >= 0;
@@ -260,27 +303,44 @@ bool open_song(Song& s) {
         const vorbis_info* vi = ov_info(&s.vf, -1);
         s.channels = vi->channels;
         s.rate = int(vi->rate);
+        // No more than the stream holds, and room for the buffer that passes the kKeptSeconds.
+        const std::int64_t frames = std::min<std::int64_t>(std::int64_t(kKeptSeconds) * s.rate,
+                                                           std::max<std::int64_t>(ov_pcm_total(&s.vf, -1), 0));
+        s.kept_room = int(frames) * s.channels + kBufferSamples;
+        delete[] s.kept_pcm;
+        delete[] s.kept;
+        s.kept_pcm = new short[std::size_t(s.kept_room)];
+        s.kept = new Handed[std::size_t(s.kept_room / kHandOverSamples + 1)];
+        s.kept_samples = 0;
+        s.kept_buffers.store(0, std::memory_order_relaxed);
+        s.kept_ends = false;
+        s.at_kept_end = true;
+        static PcmBuffer b;
         Cursor head;
-        s.head_buffers = kHeadBuffers;
-        for (PcmBuffer& b : s.head)
-            if (decode_buffer(s, head, b, 0, nullptr) != Filled::full) s.head_buffers = 0;
-        s.after_head = s.head_buffers > 0;
+        for (int n = 0; n < kHeadBuffers && s.at_kept_end; ++n) decode_next(s, head, b, 0, true, nullptr);
     }
     s.state.store(opened ? kOpen : kRefused, std::memory_order_release);
     s.state.notify_all();
     return opened;
 }
 
-// Back to just after the head: the start, then the head decoded again into a
-// buffer nobody reads (the same samples: a seek to the start gives the
-// decoder's very first steps again).
-Filled find_place_after_head(Song& s, const Play* watch) {
+// Back to just after the kept buffers: a seek to that sample, from which the
+// decoder gives what a straight decode gives there, buffer for buffer.
+// Where the seek is refused, or the kept buffers reach the stream's end, the
+// start, and the kept buffers decoded again into one nobody reads (the same
+// samples: a seek to the start gives the decoder's very first steps again).
+Filled find_kept_end(Song& s, const Play* watch) {
+    const int kept = s.kept_buffers.load(std::memory_order_relaxed);
+    if (kept > 0 && !s.kept_ends && ov_pcm_seek(&s.vf, s.kept_samples / s.channels) == 0) {
+        s.at_kept_end = true;
+        return Filled::full;
+    }
     static PcmBuffer discarded;
     ov_time_seek(&s.vf, 0);
     Cursor again;
-    for (int n = 0; n < s.head_buffers; ++n)
+    for (int n = 0; n < kept; ++n)
         if (const Filled f = decode_buffer(s, again, discarded, 0, watch); f != Filled::full) return f;
-    s.after_head = true;
+    s.at_kept_end = true;
     return Filled::full;
 }
 
@@ -303,26 +363,30 @@ bool step_play(Play& p) {
     const unsigned next = finished(pub);
     if (next - p.taken.load(std::memory_order_acquire) >= kAhead) return false;
     const bool from_start = p.at.seek_time < 0;
-    if (from_start && next < unsigned(s.head_buffers)) {
-        // Only a song's first start comes here: its head was just decoded.
-        p.handed[next % kBuffers] = &s.head[next];
+    const unsigned kept = unsigned(s.kept_buffers.load(std::memory_order_relaxed));
+    if (from_start && next < kept) {
+        p.handed[next % kBuffers] = s.kept[next];
         p.at.pass_gave_samples = true;
         publish(p, true);
         return true;
     }
-    if (from_start && next == unsigned(s.head_buffers) && !s.after_head) {
-        const Filled placed = find_place_after_head(s, &p);
+    const bool after_kept = from_start && next == kept;
+    if (after_kept && s.kept_ends && !(p.mode & 1)) {
+        publish(p, false);
+        return true;
+    }
+    if (after_kept && !s.at_kept_end) {
+        const Filled placed = find_kept_end(s, &p);
         if (placed == Filled::given_up) return false;
         if (placed == Filled::ended) {
             publish(p, false);
             return true;
         }
     }
-    s.after_head = false;
     PcmBuffer& b = p.ring[next % kBuffers];
-    const Filled filled = decode_buffer(s, p.at, b, p.mode, &p);
+    const Filled filled = decode_next(s, p.at, b, p.mode, after_kept, &p);
     if (filled == Filled::given_up) return false;
-    p.handed[next % kBuffers] = &b;
+    p.handed[next % kBuffers] = Handed{b.pcm, b.samples};
     publish(p, filled == Filled::full);
     return true;
 }
@@ -337,14 +401,15 @@ bool play_wants_work(const Play& p, int room) {
 }
 
 // Work while the play needs none: a song prepared ahead opened, or a song
-// played before taken back to just after its head.
+// played before taken back to just after its kept buffers.
 Song* idle_song(const Play& p) {
     const bool live = !p.stopped.load(std::memory_order_acquire);
     for (int n = 0; n < kSongs; ++n) {
         Song& s = songs[n];
         const int state = s.state.load(std::memory_order_acquire);
         if (state == kClaimed && !(live && n == p.song)) return &s;
-        if (state == kOpen && !s.after_head && !(live && n == p.song)) return &s;
+        // (A stream kept to its end needs its place only when it loops.)
+        if (state == kOpen && !s.at_kept_end && !s.kept_ends && !(live && n == p.song)) return &s;
     }
     return nullptr;
 }
@@ -353,7 +418,7 @@ void idle_work(Song& s, const Play& p) {
     if (s.state.load(std::memory_order_acquire) == kClaimed)
         open_song(s);
     else
-        find_place_after_head(s, &p);
+        find_kept_end(s, &p);
 }
 
 // Fills the ring, then sleeps until it has kWakeRoom buffers free (or the
@@ -455,7 +520,7 @@ int song_for(const void* buffer, int len) {
 // The next buffer for the voice, or null when there is none (yet). Without
 // a thread the caller decodes it here; with `wait`, it waits for the thread
 // when the thread has not got that far.
-const PcmBuffer* next_buffer(Play& p, bool wait) {
+const Handed* next_buffer(Play& p, bool wait) {
     const unsigned want = p.taken.load(std::memory_order_relaxed);
     unsigned pub = p.published.load(std::memory_order_acquire);
     while (finished(pub) == want && !ended(pub)) {
@@ -467,7 +532,7 @@ const PcmBuffer* next_buffer(Play& p, bool wait) {
             return nullptr;
         pub = p.published.load(std::memory_order_acquire);
     }
-    return finished(pub) == want ? nullptr : p.handed[want % kBuffers];
+    return finished(pub) == want ? nullptr : &p.handed[want % kBuffers];
 }
 
 void hand_over_taken(Play& p) {
@@ -486,7 +551,7 @@ void ogg_voice_callback(int) {
         ASND_StopVoice(kMusicVoice);
         return;
     }
-    if (const PcmBuffer* b = next_buffer(*p, mixer_rendering_in_lockstep())) {
+    if (const Handed* b = next_buffer(*p, mixer_rendering_in_lockstep())) {
         if (ASND_AddVoice(kMusicVoice, b->pcm, b->samples * 2) == 0) hand_over_taken(*p);
     } else if (!ended(p->published.load(std::memory_order_acquire))) {
         ASND_AddVoice(kMusicVoice, kSilence, kSilenceFrames * 2 * p->channels);
@@ -559,11 +624,11 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     p.at.seek_time = time_pos > 0 ? time_pos : -1;
     p.on_thread = on_thread;
     p.taken.store(0, std::memory_order_relaxed);
-    // A song opened before starts on its head at once.
+    // A song opened before starts on its kept buffers at once.
     unsigned head = 0;
     if (s.state.load(std::memory_order_acquire) == kOpen && p.at.seek_time < 0) {
-        head = unsigned(s.head_buffers);
-        for (unsigned b = 0; b < head; ++b) p.handed[b] = &s.head[b];
+        head = unsigned(std::min(s.kept_buffers.load(std::memory_order_acquire), kHeadBuffers));
+        for (unsigned b = 0; b < head; ++b) p.handed[b] = s.kept[b];
         p.at.pass_gave_samples = head > 0;
     }
     p.published.store(2 * head, std::memory_order_relaxed);
@@ -576,7 +641,7 @@ int PlayOgg(const void* buffer, int len, int time_pos, int mode) {
     // the next slice the mixer renders whoever renders it. The second is
     // ready too: the voice asks for it at once, and the device's mixer would
     // not wait but queue a gap.
-    const PcmBuffer* first = next_buffer(p, true);
+    const Handed* first = next_buffer(p, true);
     if (s.state.load(std::memory_order_acquire) == kRefused) {
         p.stopped.store(true, std::memory_order_release);
         return -1;

@@ -164,6 +164,63 @@ TEST_F(OggPlayer, PlayingAgainRestartsFromTheBeginning) {
     }
 }
 
+// A song started again plays the seconds it kept from its first start,
+// then the decoder goes on after them (found with a seek, or for a stream
+// kept to its end by decoding it again): the same samples as a straight
+// decode, played once or looping, whether the thread or the mixer's pull
+// decodes; and a loop's pass over its end is never kept for a play once.
+TEST_F(OggPlayer, PlayingAgainPlaysTheKeptSecondsThenGoesStraightOn) {
+    static const auto field = music_reference::decode(field_ogg, field_ogg_size);
+    struct Play {
+        const unsigned char* data;
+        unsigned size;
+        int mode;
+        double lengths; // of the song, or of 10 s for the field, to play
+    };
+    struct Case {
+        const char* what;
+        Play first, again;
+    };
+    const Case cases[] = {
+        {"the field past its kept seconds, twice", {field_ogg, field_ogg_size, 1, 1.2}, {field_ogg, field_ogg_size, 1, 1.5}},
+        {"a jingle played to its end, then looping", {coin_intro_ogg, coin_intro_ogg_size, 0, 1.1},
+         {coin_intro_ogg, coin_intro_ogg_size, 1, 2.5}},
+        {"a jingle looping, then played to its end", {coin_intro_ogg, coin_intro_ogg_size, 1, 2.5},
+         {coin_intro_ogg, coin_intro_ogg_size, 0, 1.1}},
+    };
+    auto presents = [](const Play& p) {
+        const auto& ref = p.data == field_ogg ? field : jingle();
+        const std::size_t frames = p.data == field_ogg ? std::size_t(10 * ref.rate) : ref.samples.size() / std::size_t(ref.channels);
+        return music_reference::presents_for(std::size_t(double(frames) * p.lengths), ref.rate);
+    };
+    for (const bool on_thread : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (on_thread ? ", on the thread" : ", in the pull"));
+            mixer_reset();
+            oggplayer_decode_on_thread(on_thread);
+            ASSERT_EQ(PlayOgg(c.first.data, int(c.first.size), 0, c.first.mode), 0);
+            music_reference::play_presents(presents(c.first));
+            StopOgg();
+            Handovers handed;
+            ASSERT_EQ(PlayOgg(c.again.data, int(c.again.size), 0, c.again.mode), 0);
+            music_reference::play_until_silent(presents(c.again));
+            StopOgg();
+            oggplayer_decode_on_thread(true);
+            const auto& ref = c.again.data == field_ogg ? field : jingle();
+            const std::vector<short> played = handed.joined();
+            std::vector<short> expected;
+            while (expected.size() < played.size()) expected.insert(expected.end(), ref.samples.begin(), ref.samples.end());
+            expected.resize(played.size());
+            EXPECT_TRUE(played == expected);
+            if (c.again.mode == 0) {
+                EXPECT_LE(played.size(), ref.samples.size());
+                EXPECT_LT(ref.samples.size() - played.size(), std::size_t(kHandOverSamples));
+            } else {
+                EXPECT_GT(played.size(), std::size_t(double(presents(c.again) - 8) * kFramesPerPresent * ref.rate / kMixerRate));
+            }
+        }
+}
+
 TEST_F(OggPlayer, StartsAtTheGivenTime) {
     Handovers handed;
     const int ms = 500;
