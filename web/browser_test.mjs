@@ -174,17 +174,18 @@ function gamepadHolding() {
 // replayed on the desktop it gives the browser's hashes, update by update.
 const devices = [
   { name: "keys", wanted: [/wdown/, /w2/], drive: async (page) => {
+      // Early in the run: unpaced, the page may play its updates in well under a second.
       await page.keyboard.down("ArrowRight");
-      await page.waitForTimeout(400);
+      await page.waitForTimeout(100);
       await page.keyboard.press("Space");
-      await page.waitForTimeout(200);
+      await page.waitForTimeout(50);
       await page.keyboard.up("ArrowRight");
     } },
   { name: "a gamepad", init: gamepadHolding, wanted: [/\bright\b/, /w2/], drive: async () => {} },
 ];
 for (const device of devices) {
   test(`${device.name} on the page: the game that the desktop replays from the recording`, async () => {
-    const updates = 1800;
+    const updates = 3000;
     const page = await browser.newPage();
     if (device.init) await page.addInitScript(device.init);
     await page.goto(`${base}index.html?stage=1-1-0&updates=${updates}&hashes=1&record=1&unpaced=1`);
