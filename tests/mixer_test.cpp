@@ -208,6 +208,45 @@ TEST(MixerFilters, EveryFormOfTheKernelSumIsThePlainSum) {
     }
 }
 
+// A bus's sums read whole give what their two parts give, at every phase
+// (on a kernel and between two), for rows up to the ends of 16 bits; a row
+// with a sum past them is left to the parts.
+TEST(MixerFilters, ABusReadsItsSumsWholeWhereTheyFitInSixteenBits) {
+    const std::int16_t* kernels = resample_kernel(0);
+    constexpr int kRow = 2 * kResampleTaps;
+    auto parts_of = [](const std::vector<int>& sums, std::vector<std::int16_t>& high, std::vector<std::int16_t>& low) {
+        for (int v : sums) {
+            high.push_back(std::int16_t(v >> kBusLowBits));
+            low.push_back(std::int16_t(v & ((1 << kBusLowBits) - 1)));
+        }
+    };
+    std::uint32_t seed = 9;
+    std::vector<int> noise, ends, past_top, past_bottom;
+    for (int j = 0; j < kRow; ++j) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.push_back(std::int16_t(seed >> 16));
+        ends.push_back(j % 2 ? 32767 : -32768);
+        past_top.push_back(j == kRow / 2 ? 32768 : 100);
+        past_bottom.push_back(j == kRow - 1 ? -32769 : -100);
+    }
+    for (const auto* sums : {&noise, &ends}) {
+        std::vector<std::int16_t> high, low, whole(kRow);
+        parts_of(*sums, high, low);
+        ASSERT_TRUE(bus_whole_sums(high.data(), low.data(), kRow, whole.data()));
+        ASSERT_EQ(std::vector<int>(whole.begin(), whole.end()), *sums);
+        for (int phase = 0; phase < kMixerRate; phase += 7)
+            for (int at : {0, kResampleTaps / 3, kResampleTaps}) {
+                const int parts = bus_kernel_parts(high.data() + at, low.data() + at, kernels, phase);
+                ASSERT_EQ(bus_kernel_whole(whole.data() + at, kernels, phase), parts) << "phase " << phase;
+            }
+    }
+    for (const auto* sums : {&past_top, &past_bottom}) {
+        std::vector<std::int16_t> high, low, whole(kRow);
+        parts_of(*sums, high, low);
+        EXPECT_FALSE(bus_whole_sums(high.data(), low.data(), kRow, whole.data()));
+    }
+}
+
 // An effect's gain brought back to a sample without a 64-bit division
 // rounds exactly as the division by the whole scale, toward zero on both
 // sides, at the multiples of the scale and its factors and between them.

@@ -331,7 +331,8 @@ void mix_voice(Voice& v, int* left, int* right, int frames) {
 // own rate, each at its volume and weight, and the sum resampled once: a
 // pile of effects costs one kernel, not one each. The sum can pass 16 bits,
 // so it is kept as high and low parts, each read through the kernel.
-constexpr int kLowBits = 8;
+constexpr int kLowBits = kBusLowBits;
+static_assert(kPhaseStep == kBusPhaseStep);
 
 struct Bus {
     bool used = false;
@@ -388,21 +389,9 @@ void join_bus(int voice, Voice& v) {
     v.bus = chosen;
 }
 
-// The kernel at `phase` over a bus's sum, kept as its high and low parts.
-inline int bus_at(const std::int16_t* high, const std::int16_t* low, int phase) {
-    const int kernel = phase / kPhaseStep, between = phase % kPhaseStep;
-    auto read = [&](int k) {
-        const std::int16_t* taps = kernels + k * kResampleTaps;
-        int high_sum, low_sum;
-        resample_dot2_wide(high, low, taps, high_sum, low_sum);
-        return static_cast<long long>(high_sum) * (1 << kLowBits) + low_sum;
-    };
-    long long sum = read(kernel);
-    if (between != 0) sum += (read(kernel + 1) - sum) * between / kPhaseStep;
-    return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
+int bus_resample(const Bus& b, int c) {
+    return bus_kernel_parts(b.high[c] + b.window_at, b.low[c] + b.window_at, kernels, b.phase);
 }
-
-int bus_resample(const Bus& b, int c) { return bus_at(b.high[c] + b.window_at, b.low[c] + b.window_at, b.phase); }
 
 // `count` samples of a voice's current buffer from `frame` on, weighed by
 // `gain` (a volume times a weight), added to `sums`.
@@ -444,15 +433,12 @@ void mix_bus_frames(Bus& b, const int* members, int count, int* left, int* right
 // its start): each member's samples for the whole block are gathered in
 // one run along its buffer, then the bus plays them.
 AUDIO_WIDEST void mix_bus_block(Bus& b, const int* members, int count, int* left, int* right, int frames) {
-    int steps = 0, phase = b.phase; // source frames the bus moves on
-    for (int i = 0; i < frames; ++i) {
-        phase += b.rate;
-        if (phase >= kMixerRate) {
-            phase -= kMixerRate;
-            ++steps;
-        }
-    }
-    int next[2][kSliceFrames] = {};
+    // The source frames the bus moves on (it is never faster than the
+    // output), and where it then stands.
+    const int moved = b.phase + frames * b.rate;
+    const int steps = moved / kMixerRate, phase = moved % kMixerRate;
+    int next[2][kSliceFrames];
+    for (auto& side : next) std::fill(side, side + steps, 0);
     const int sides = b.two_sides ? 2 : 1;
     for (int m = 0; m < count; ++m) {
         Voice& v = voices[members[m]];
@@ -479,10 +465,18 @@ AUDIO_WIDEST void mix_bus_block(Bus& b, const int* members, int count, int* left
             low[c][kResampleTaps + k] = std::int16_t(next[c][k] & ((1 << kLowBits) - 1));
         }
     }
+    // Most blocks' sums fit in 16 bits: then the kernel reads them whole.
+    std::int16_t whole[2][kResampleTaps + kSliceFrames];
+    bool fits = true;
+    for (int c = 0; c < sides && fits; ++c) fits = bus_whole_sums(high[c], low[c], kResampleTaps + steps, whole[c]);
+    auto side = [&](int c, int k) {
+        return fits ? bus_kernel_whole(whole[c] + k, kernels, b.phase)
+                    : bus_kernel_parts(high[c] + k, low[c] + k, kernels, b.phase);
+    };
     for (int i = 0, k = 0; i < frames; ++i) {
-        const int l = bus_at(high[0] + k, low[0] + k, b.phase);
+        const int l = side(0, k);
         left[i] += l;
-        right[i] += b.two_sides ? bus_at(high[1] + k, low[1] + k, b.phase) : l;
+        right[i] += b.two_sides ? side(1, k) : l;
         b.phase += b.rate;
         if (b.phase < kMixerRate) continue;
         b.phase -= kMixerRate;

@@ -4,6 +4,7 @@
 // multiply-add), so a mix is the same everywhere, the browser included.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "audio_simd.h"
@@ -88,6 +89,55 @@ inline void resample_dot2_wide(const std::int16_t* a, const std::int16_t* b, con
 #else
     resample_dot2(a, b, kernel, dot_a, dot_b);
 #endif
+}
+
+// ---- the mixer's effect buses: a bus's sum of several voices can pass 16
+// bits, so it keeps each sum as a high part (sum >> kBusLowBits) and a low
+// part (its low kBusLowBits bits), each read through the kernel.
+constexpr int kBusLowBits = 8;
+// A bus's phase is in 1/48 000 of a source frame: this many to a kernel.
+constexpr int kBusPhaseStep = 50;
+
+// The kernel at `phase` (kernels: resample_kernel(0)) through `read`, which
+// gives a kernel's sum of products, mixed between the kernels around a
+// phase between them, back in units of a sample.
+template <typename Read>
+inline int bus_kernel_at(Read read, const std::int16_t* kernels, int phase) {
+    const int kernel = phase / kBusPhaseStep, between = phase % kBusPhaseStep;
+    long long sum = read(kernels + kernel * kResampleTaps);
+    if (between != 0) sum += (read(kernels + (kernel + 1) * kResampleTaps) - sum) * between / kBusPhaseStep;
+    return int((sum + (1 << (kFilterShift - 1))) >> kFilterShift);
+}
+
+// The kernel over a row of sums kept as their parts.
+inline int bus_kernel_parts(const std::int16_t* high, const std::int16_t* low, const std::int16_t* kernels, int phase) {
+    return bus_kernel_at(
+        [&](const std::int16_t* taps) {
+            int high_sum, low_sum;
+            resample_dot2_wide(high, low, taps, high_sum, low_sum);
+            return static_cast<long long>(high_sum) * (1 << kBusLowBits) + low_sum;
+        },
+        kernels, phase);
+}
+
+// The same over the whole sums, where each fits in 16 bits: one pass in
+// place of two, the very same sum of products.
+inline int bus_kernel_whole(const std::int16_t* whole, const std::int16_t* kernels, int phase) {
+    return bus_kernel_at([&](const std::int16_t* taps) { return static_cast<long long>(resample_dot_wide(whole, taps)); },
+                         kernels, phase);
+}
+
+// The `count` sums of a row kept as parts, whole, into `whole`; false (and
+// `whole` unfinished) when some does not fit in 16 bits.
+inline bool bus_whole_sums(const std::int16_t* high, const std::int16_t* low, int count, std::int16_t* whole) {
+    int most = 0, least = 0;
+    for (int j = 0; j < count; ++j) {
+        most = std::max<int>(most, high[j]);
+        least = std::min<int>(least, high[j]);
+    }
+    if (most >= 1 << (15 - kBusLowBits) || least < -(1 << (15 - kBusLowBits))) return false;
+    for (int j = 0; j < count; ++j) whole[j] = std::int16_t(high[j] * (1 << kBusLowBits) + low[j]);
+    return true;
 }
 
 // The limiter reads its input between the samples too, at a quarter, a
