@@ -535,6 +535,40 @@ TEST(Drawing, AFrameDrawnOverTheLastHasThePixelsOfOneDrawnWhole) {
     }
 }
 
+// A point that is not a number lies at the far top-left, so a line from it
+// crosses the frame: a frame drawn over the last redraws all of that line,
+// wherever the point stands in the call and whichever coordinate it spoils.
+TEST(Drawing, ALineFromAPointThatIsNotANumberIsRedrawnWhole) {
+    harness::boot();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::vector<float> xy;
+    } cases[] = {
+        {"first point, both", {nan, nan, 300, 200}},
+        {"last point, x", {300, 200, 420, 260, nan, 240}},
+        {"middle point, y", {300, 200, 350, nan, 420, 260}},
+        {"fourth of five, x", {300, 200, 310, 220, 330, 210, nan, 300, 400, 250}},
+    };
+    auto frame_with = [](const std::vector<float>& xy, std::uint32_t color) {
+        GRRLIB_Rectangle(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0x336699FF, true);
+        GRRLIB_LineStrip(xy.data(), int(xy.size() / 2), color);
+        const std::vector<std::uint32_t> pixels(GRRLIB_FramePixels(), GRRLIB_FramePixels() + GRRLIB_FRAME_W * GRRLIB_FRAME_H);
+        GRRLIB_Render();
+        return pixels;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame_with(c.xy, 0xFFFFFFFF);
+        const std::vector<std::uint32_t> over_last = frame_with(c.xy, 0xFF0000FF);
+        GRRLIB_Rectangle(0, 0, GRRLIB_FRAME_W, GRRLIB_FRAME_H, 0x000000FF, true);
+        GRRLIB_Render();
+        const std::vector<std::uint32_t> whole = frame_with(c.xy, 0xFF0000FF);
+        EXPECT_GT(std::count(whole.begin(), whole.end(), 0xFF0000FFu), 150) << "a line across the frame";
+        EXPECT_TRUE(over_last == whole);
+    }
+}
+
 // A big opaque fill drops the calls before it that lie wholly under it; the
 // frame must still be what every call drawn in turn makes. Held to each
 // call drawn straight with the rasteriser, calls partly under the cover,

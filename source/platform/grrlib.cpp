@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <type_traits>
 #include <vector>
 
@@ -71,16 +74,34 @@ void blackened(raster::Rect r) {
     }
 }
 
-// Every pixel a line or fan through the points can reach.
-// A point's pixel never moves left (up) as its coordinate falls, and a NaN
-// takes the pixel furthest left (up): the bounds are those of the extreme
-// coordinates, found without turning every one into pixels.
+// Every pixel a line or fan through the points can reach. A point's pixel
+// never moves left (up) as its coordinate falls, and a NaN takes the pixel
+// furthest left (up): the bounds are those of the extreme coordinates,
+// found without turning every one into pixels.
 raster::Rect points_bounds(const float* xy, int points) {
     if (points <= 0) return {};
     constexpr float kInf = std::numeric_limits<float>::infinity();
     float lx = kInf, hx = -kInf, ly = kInf, hy = -kInf;
     bool nan_x = false, nan_y = false;
-    for (int i = 0; i < points; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two points at a time, lanes x y x y (a NaN leaves the extremes as
+    // they were, and is noted).
+    __m128 lo = _mm_set1_ps(kInf), hi = _mm_set1_ps(-kInf), nan = _mm_setzero_ps();
+    for (; i + 2 <= points; i += 2) {
+        const __m128 v = _mm_loadu_ps(xy + 2 * i);
+        lo = _mm_min_ps(v, lo);
+        hi = _mm_max_ps(v, hi);
+        nan = _mm_or_ps(nan, _mm_cmpunord_ps(v, v));
+    }
+    float l[4], h[4];
+    _mm_storeu_ps(l, lo);
+    _mm_storeu_ps(h, hi);
+    lx = std::min(l[0], l[2]), ly = std::min(l[1], l[3]), hx = std::max(h[0], h[2]), hy = std::max(h[1], h[3]);
+    const int nans = _mm_movemask_ps(nan);
+    nan_x = (nans & 5) != 0, nan_y = (nans & 10) != 0;
+#endif
+    for (; i < points; ++i) {
         const float x = xy[2 * i], y = xy[2 * i + 1];
         nan_x |= x != x, nan_y |= y != y;
         lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
