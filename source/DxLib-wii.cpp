@@ -1,6 +1,7 @@
 // The drawing calls of the game library on the graphics kit.
 #include "DxLib-wii.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -70,15 +71,21 @@ void DrawLine(int a, int b, int c, int d, u32 color) {
 }
 
 void DrawOval(int x, int y, int rx, int ry, u32 Color, int FillFlag) {
-    float xy[2 * (kOvalSides + 1)];
-    oval_vertices(x, y, rx, ry, xy);
-    if (FillFlag != 0) {
-        GRRLIB_TriangleFan(xy, kOvalSides, Color);
-        return;
+    // A disc is its fill and then its outline, through the same vertices:
+    // worked out once for the two.
+    static bool known = false;
+    static int last[6];
+    static float xy[2 * (kOvalSides + 1)];
+    const int key[6] = {x, y, rx, ry, x_offset, y_offset};
+    if (!known || !std::equal(key, key + 6, last)) {
+        oval_vertices(x, y, rx, ry, xy);
+        xy[2 * kOvalSides] = xy[0];
+        xy[2 * kOvalSides + 1] = xy[1];
+        std::copy(key, key + 6, last);
+        known = true;
     }
-    xy[2 * kOvalSides] = xy[0];
-    xy[2 * kOvalSides + 1] = xy[1];
-    GRRLIB_LineStrip(xy, kOvalSides + 1, Color);
+    if (FillFlag != 0) GRRLIB_TriangleFan(xy, kOvalSides, Color);
+    else GRRLIB_LineStrip(xy, kOvalSides + 1, Color);
 }
 
 void DrawString(int x, int y, const char* String, u32 Color) {

@@ -249,6 +249,31 @@ TEST_F(Discs, FillCoversExactlyWhatItsOutlineBounds) {
     }
 }
 
+// An oval's vertices are kept for the next call through the same ones (a
+// disc's outline after its fill); one that differs in anything is its own.
+TEST_F(Discs, AnOvalRightAfterAnotherDifferingInOneThingIsItsOwn) {
+    const struct {
+        int x, y, rx, ry, x_offset, y_offset;
+    } cases[] = {{201, 150, 9, 9, 80, 30}, {200, 151, 9, 9, 80, 30}, {200, 150, 10, 9, 80, 30},
+                 {200, 150, 9, 10, 80, 30}, {200, 150, 9, 9, 81, 30}, {200, 150, 9, 9, 80, 31}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "oval " << c.x << "," << c.y << " radii " << c.rx << "," << c.ry
+                                        << " offset " << c.x_offset << "," << c.y_offset);
+        x_offset = c.x_offset, y_offset = c.y_offset;
+        const std::vector<bool> alone = drawn(c.x, c.y, c.rx, c.ry, 1);
+        GRRLIB_Render();
+        x_offset = 80, y_offset = 30;
+        DrawOval(50, 50, 3, 3, 0x00000000, 1);   // the one before, unseen (itself
+        DrawOval(200, 150, 9, 9, 0x00000000, 1); // after another again)
+        x_offset = c.x_offset, y_offset = c.y_offset;
+        DrawOval(c.x, c.y, c.rx, c.ry, 0xFFFFFFFF, 1);
+        x_offset = 80, y_offset = 30;
+        const std::uint32_t* f = GRRLIB_FramePixels();
+        for (std::size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(f[i] == 0xFFFFFFFF, alone[i]) << "pixel " << i;
+        GRRLIB_Render();
+    }
+}
+
 TEST_F(Discs, ACircleOfRadiusRIsTwoRPlusOnePixelsAcross) {
     for (int r : {7, 10}) {
         const std::vector<bool> fill = drawn(200, 200, r, r, 1);
