@@ -25,6 +25,8 @@ void my_callback(); // the black border mask outside the play area
 // False on the null backend, where no pixel is drawn: drawing that changes
 // nothing but pixels may be left out then.
 bool frame_is_drawn();
+// What was drawn since the last present is forgotten, never shown.
+void forget_drawn_frame();
 void SetFontSize(int size);
 void SetFontThickness(int thickness);
 int ChangeFontType(int FontType);

@@ -45,6 +45,7 @@ u32 GetColor(int red, int green, int blue) {
 }
 
 bool frame_is_drawn() { return platform_backend().draws; }
+void forget_drawn_frame() { grrlib_forget_frame(); }
 
 void drawimage(GRRLIB_texImg* mx, int a, int b) {
     if (mirror != 0 && mirror != 1) return;

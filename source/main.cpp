@@ -79,6 +79,19 @@ void rpaint() {
     my_callback();
 }
 
+// The first screen drawn once, unseen, and forgotten, the world put back as
+// it was: the frame and that screen's textures are then in the cache, and
+// the first update, which draws it again, takes no longer than the next.
+void draw_first_screen_unseen() {
+    if (!frame_is_drawn()) return;
+    static WorldSnapshot world;
+    world_save(world);
+    rpaint();
+    GRRLIB_FramePixels();
+    forget_drawn_frame();
+    world_restore(world);
+}
+
 void game_boot(bool show_logo) {
     GRRLIB_Init();
     GRRLIB_Settings.antialias = false;
@@ -89,6 +102,7 @@ void game_boot(bool show_logo) {
     loadg();
     parse_stage_sections();
     if (show_logo) splash();
+    draw_first_screen_unseen();
 }
 
 void game_main(bool show_logo, void (*after_update)()) {

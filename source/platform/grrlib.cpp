@@ -566,7 +566,11 @@ int GRRLIB_Init() {
 void grrlib_hold_drawing(bool held) {
     drawing_held = held;
     drawing = initialised && !held;
-    // Calls not shown yet belong to no frame now: the next starts afresh.
+    grrlib_forget_frame();
+}
+
+// Calls not shown yet belong to no frame now: the next starts afresh.
+void grrlib_forget_frame() {
     if (!now->commands.empty() || started) {
         if (started) last_holds = false;
         now->commands.clear();

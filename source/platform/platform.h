@@ -93,6 +93,8 @@ void platform_silence_for_rewind(bool on);
 
 // The graphics kit draws nothing while held (platform_play_unseen).
 void grrlib_hold_drawing(bool held);
+// What was drawn since the last present forgotten: the next frame starts afresh.
+void grrlib_forget_frame();
 // The frame being shown is, pixel for pixel, the one shown before it: the
 // graphics kit found nothing drawn differently.
 bool grrlib_frame_repeats();
