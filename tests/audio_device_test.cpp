@@ -100,6 +100,29 @@ TEST_F(AudioDevice, LevelsWeighMusicAndEffectsForTheCardOnly) {
     }
 }
 
+// At unity levels the card's stream is the mixer's own output; when the
+// levels then move, the card's limiter goes on from where the mixer's own
+// stands (music alone, overdriven, so both limiters work throughout, and a
+// change of the effects' level alone leaves the two streams the same).
+TEST_F(AudioDevice, TheCardsStreamAtUnityIsTheMixersAndGoesOnFromItWhenTheLevelsMove) {
+    const auto loud = tone(220, 32000);
+    for (const int effects : {100, 50}) {
+        SCOPED_TRACE(testing::Message() << "then the effects at " << effects << "%");
+        set({100, 100, 100, false});
+        mixer_reset();
+        start(kMusicVoice, loud);
+        observed.clear();
+        mixer_observe_output(observe);
+        std::vector<std::int16_t> device(2 * kFrames);
+        audio_device_fill(device.data(), kFrames / 2);
+        set({100, 100, effects, false});
+        audio_device_fill(device.data() + kFrames, kFrames / 2);
+        mixer_observe_output(nullptr);
+        EXPECT_GT(mixer_limiter_activity().frames_limited, 0);
+        EXPECT_TRUE(observed == device);
+    }
+}
+
 // Muted with nothing reading the mix, the card gets silence and nothing is
 // mixed (the limiter of the mixer's own output, which these tones would
 // drive, never acts), yet the voices end where they would.

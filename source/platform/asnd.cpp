@@ -542,6 +542,12 @@ void offer_buffers() {
 // The limiters (audio_limiter.h): one for the mixer's own output, one for
 // the sound card's stream, which has levels of its own.
 TruePeakLimiter limiter, device_limiter;
+// At unity levels the card's stream is the mixer's own sum, and its limiter
+// does what the mixer's own does: while that has held since the reset, the
+// card gets a copy of the mixer's output, and its limiter takes the state
+// of the mixer's own (the state it would have reached) when the levels
+// first move.
+bool device_follows = true;
 static_assert(TruePeakLimiter::kDelay == kMixerDelayFrames);
 static_assert(TruePeakLimiter::kBlock >= kSliceFrames);
 
@@ -606,7 +612,11 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
         for (int b = 0; b < ASND_VOICES; ++b) mix_bus(b, left, right, frames);
         mixed_frames += frames;
     }
-    if (device) {
+    const bool copy_to_device =
+        device && device_follows && levels.music == kMixerLevelUnity && levels.effects == kMixerLevelUnity;
+    if (device && !copy_to_device) {
+        if (device_follows) device_limiter = limiter;
+        device_follows = false;
         int l[kSliceFrames], r[kSliceFrames];
         for (int i = 0; i < frames; ++i) {
             l[i] = scaled(music_left[i], left[i], levels.music, levels.effects);
@@ -625,6 +635,7 @@ void render_slice(std::int16_t* out, int frames, std::int16_t* device, MixerLeve
             note_activity(before, gains[i]);
             before = gains[i];
         }
+    if (copy_to_device) std::copy(out, out + 2 * frames, device);
     if (output_observer) output_observer(out, frames);
 }
 
@@ -682,6 +693,7 @@ void mixer_reset() {
     for (Bus& b : buses) b = Bus{};
     limiter = TruePeakLimiter{};
     device_limiter = TruePeakLimiter{};
+    device_follows = true;
     tail_at = kMusicFadeFrames;
     activity = MixerLimiterActivity{};
     gain_was_falling = false;
