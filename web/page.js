@@ -358,12 +358,16 @@ function makePage(options) {
   // one every second or third frame. A grid left behind by more than a
   // present starts again at the frame. Unpaced, or for a mere turn (0 ms),
   // it ends at once, after the browser's other tasks.
+  // A mere turn is a message the page sends itself, on one channel kept for
+  // them all (the game waits on one turn at a time).
+  const turns = new MessageChannel();
+  let turnTaken = null;
+  turns.port1.onmessage = () => { const taken = turnTaken; turnTaken = null; taken(); };
   function turn(ms, resolve) {
     const done = () => { lastTurn = performance.now(); resolve(); };
     if (options.unpaced || ms <= 0) {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = done;
-      channel.port2.postMessage(0);
+      turnTaken = done;
+      turns.port2.postMessage(0);
       return;
     }
     const frame = (t) => {
