@@ -7,38 +7,15 @@
 //   node bench/web_bench.mjs [SITE-DIR]     (default build-web, from scripts/web.sh)
 // Needs playwright-core where web/test.sh installs it (SITE-DIR/node).
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
-import { createRequire } from "node:module";
+import { root, serveSite, launchChromium, unpacedRun, finished } from "./web_site.mjs";
 
-const here = path.dirname(new URL(import.meta.url).pathname);
-const root = path.resolve(here, "..");
 const site = path.resolve(process.argv[2] || path.join(root, "build-web"));
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
-const require = createRequire(path.join(root, "build-web", "node", "package.json"));
-const { chromium: playwright } = require("playwright-core");
 const RUNS = 5, PACED_SECONDS = 10;
-
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain" };
-const server = http.createServer((req, res) => {
-  const url = decodeURIComponent(new URL(req.url, "http://x").pathname);
-  let file = path.join(site, path.normalize(url === "/" ? "/index.html" : url));
-  if (!fs.existsSync(file)) file = path.join(root, "tests", "playthrough", path.basename(url));
-  fs.readFile(file, (err, data) => {
-    if (err) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-    res.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
-const browser = await playwright.launch({ executablePath: chromium });
-
-async function finished(page) {
-  await page.waitForFunction(() => document.title.startsWith("pratfall: "), null, { timeout: 0 });
-  if ((await page.title()) !== "pratfall: done") throw new Error(await page.textContent("#log"));
-}
+const server = await serveSite(site);
+const base = server.base;
+const browser = await launchChromium();
 
 // Unpaced: the best and the median of a few runs of each recorded run,
 // muted (the page then decodes and mixes nothing, as the desktop's window
@@ -50,7 +27,7 @@ for (const [name, stage, updates, mute] of [["1-1.txt", "1-1-0", 784, true], ["g
   let start = null;
   for (let i = 0; i < RUNS; i++) {
     const page = await browser.newPage();
-    await page.goto(`${base}index.html?${stage ? `stage=${stage}&` : ""}input=${name}&updates=${updates}&unpaced=1${mute ? "&mute=1" : ""}`);
+    await page.goto(unpacedRun(base, { stage, name, updates, mute }));
     await finished(page);
     const [ran, startMs, firstMs] = await page.evaluate(() =>
       [document.body.dataset.ranMs, document.body.dataset.startMs, document.body.dataset.firstFrameMs].map(Number));
