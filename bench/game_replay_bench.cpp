@@ -4,6 +4,12 @@
 // heap allocations on every thread, from the first section built on (the
 // first build itself, which parses every section, apart). Beside it, in the same run, the floor: one opaque fill of the
 // whole frame, twice per update.
+//
+// One repetition's worst update also holds whatever the machine did to it
+// (another thread on its core, an interrupt), which lands on a different
+// update each run. The steady_* counters take each update's fastest time
+// over the repetitions so far, so the last repetition's figure is the
+// game's own hitch against its own median, with that noise taken out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,6 +86,7 @@ void GameReplay(benchmark::State& state) {
     long allocations = 0, first_build_allocations = 0;
     int allocating_updates = 0, most_at = -1;
     long most = 0;
+    static std::vector<double> fastest(kGameUpdates, 1e30);  // over the repetitions so far
     for (auto _ : state) {
         world_reset_to_start();
         pads_reset();
@@ -113,6 +120,7 @@ void GameReplay(benchmark::State& state) {
         std::vector<double> sorted = times;
         std::nth_element(sorted.begin(), sorted.begin() + kGameUpdates / 2, sorted.end());
         median = sorted[kGameUpdates / 2];
+        for (int u = 0; u < kGameUpdates; ++u) fastest[u] = std::min(fastest[u], times[u]);
         floor_us = fill_floor_us();
         state.ResumeTiming();
     }
@@ -123,6 +131,13 @@ void GameReplay(benchmark::State& state) {
     state.counters["worst_at"] = worst_at;
     state.counters["worst_per_median"] = worst / median;
     state.counters["fill_us"] = floor_us;
+    {
+        const int at = int(std::max_element(fastest.begin(), fastest.end()) - fastest.begin());
+        std::vector<double> sorted = fastest;
+        std::nth_element(sorted.begin(), sorted.begin() + kGameUpdates / 2, sorted.end());
+        state.counters["steady_worst_at"] = at;
+        state.counters["steady_worst_per_median"] = fastest[at] / sorted[kGameUpdates / 2];
+    }
     if (counting_allocator::available()) {
         state.counters["first_build_allocs"] = double(first_build_allocations);
         state.counters["allocs_after"] = double(allocations);
