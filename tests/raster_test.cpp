@@ -499,7 +499,9 @@ TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
         const std::uint32_t* pixels = GRRLIB_FramePixels();
         const bool repeats = grrlib_frame_repeats();
         repeated += repeats;
-        if (repeats) ASSERT_TRUE(std::equal(first.begin(), first.end(), pixels));
+        if (repeats) {
+            ASSERT_TRUE(std::equal(first.begin(), first.end(), pixels));
+        }
         int band_rows = 0;
         const int *x0 = nullptr, *x1 = nullptr;
         if (grrlib_frame_damage(band_rows, x0, x1)) {
@@ -508,7 +510,9 @@ TEST(Drawing, AFrameSaidToRepeatTheLastHoldsItsPixels) {
                 for (int x = 0; x < GRRLIB_FRAME_W; ++x) {
                     const int b = y / band_rows;
                     const std::size_t i = std::size_t(y) * GRRLIB_FRAME_W + x;
-                    if (x < x0[b] || x >= x1[b]) ASSERT_EQ(pixels[i], first[i]) << "outside the damage at " << x << "," << y;
+                    if (x < x0[b] || x >= x1[b]) {
+                        ASSERT_EQ(pixels[i], first[i]) << "outside the damage at " << x << "," << y;
+                    }
                 }
         }
         GRRLIB_Render();

@@ -139,7 +139,9 @@ TEST(Splits, GoingBackIsPlayingOnlyThatFar) {
                 EXPECT_EQ(a.started, b.started);
                 EXPECT_EQ(a.finished, b.finished);
                 EXPECT_EQ(a.world, b.world);
-                if (a.started) EXPECT_EQ(a.start, b.start);
+                if (a.started) {
+                    EXPECT_EQ(a.start, b.start);
+                }
                 ASSERT_EQ(a.splits.size(), b.splits.size());
                 for (std::size_t i = 0; i < a.splits.size(); ++i) {
                     EXPECT_EQ(a.splits[i].name, b.splits[i].name);

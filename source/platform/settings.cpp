@@ -390,7 +390,10 @@ struct LineWalker {
 
     Kind step(std::string_view line) {
         if (line.empty() || line[0] == '#' || line[0] == ';') return skipped;
-        if (std::any_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\t') || c == 0x7F; }))
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return (u < 0x20 && c != '\t') || u == 0x7F;
+            }))
             return control;
         if (line[0] == '[') {
             section = lower(trimmed(line.substr(1, line.find(']') - 1)));
