@@ -49,7 +49,11 @@ std::vector<const char*>& temp_names() {
     return *all;
 }
 std::atomic<bool> any_output_failed{false};
-volatile std::sig_atomic_t signal_caught = 0;
+// The first signal caught. Two can arrive together, each on its own thread
+// (the music's, the game's) or one inside the other's handler: taken by an
+// exchange, exactly one of them is the first.
+std::atomic<int> signal_caught{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
 // What fopen(path, "w") would give a new file.
 mode_t new_file_mode() {
@@ -155,11 +159,10 @@ int settle_outputs(int status) {
 }
 
 void on_signal(int number) {
-    if (signal_caught) {
+    if (signal_caught.exchange(number) != 0) {
         for (const char* name : temp_names()) ::unlink(name);
         ::_exit(128 + number);
     }
-    signal_caught = number;
 }
 }  // namespace
 
