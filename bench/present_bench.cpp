@@ -42,7 +42,7 @@ void ScaleWholeFrame(benchmark::State& state) {
     const std::size_t pitch = std::size_t(kW) * scale * 4;
     std::vector<std::uint8_t> window(pitch * kH * scale);
     for (auto _ : state) {
-        scale_rows(from.data(), kW, kH, 0, kH, box, window.data(), pitch, PixelLayout{}, nullptr, nullptr);
+        scale_span(from.data(), kW, kH, 0, kH, 0, kW, box, window.data(), pitch, PixelLayout{});
         benchmark::DoNotOptimize(window.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(window.size()));

@@ -74,8 +74,8 @@ TEST(ScaleRows, MatchesNearestNeighbourSamplingForScalesAndOddWindows) {
         for (int y = 0; y < c.window_h; ++y)
             for (int x = 0; x < c.window_w; ++x)
                 reinterpret_cast<std::uint32_t*>(target.data() + pitch * y)[x] = kUntouched;
-        int top = -1, bottom = -1;
-        scale_rows(picture.data(), kW, kH, 0, kH, box, target.data(), pitch, c.layout, &top, &bottom);
+        const TargetSpan span = scale_span(picture.data(), kW, kH, 0, kH, 0, kW, box, target.data(), pitch, c.layout);
+        const int top = span.y, bottom = span.y + span.h;
         EXPECT_EQ(top, box.y);
         EXPECT_EQ(bottom, box.y + box.h);
         int wrong = 0;
@@ -105,9 +105,9 @@ TEST(ScaleRows, ARunOfRowsWritesOnlyItsOwnWindowRows) {
         const Letterbox box = letterbox_in(window_w, window_h, kW, kH);
         const std::size_t pitch = std::size_t(window_w) * 4;
         std::vector<std::uint8_t> target(pitch * window_h, 0);
-        int top = 0, bottom = 0;
-        scale_rows(picture.data(), kW, kH, 100, 103, box, target.data(), pitch, PixelLayout{16, 8, 0, 0xFF000000},
-                   &top, &bottom);
+        const TargetSpan span = scale_span(picture.data(), kW, kH, 100, 103, 0, kW, box, target.data(), pitch,
+                                           PixelLayout{16, 8, 0, 0xFF000000});
+        const int top = span.y, bottom = span.y + span.h;
         for (int y = 0; y < window_h; ++y) {
             const int sy = int(std::int64_t(y - box.y) * kH / box.h);
             const bool want_written = sy >= 100 && sy < 103;

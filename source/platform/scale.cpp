@@ -182,15 +182,6 @@ TargetSpan scale_span(const std::uint32_t* picture, int width, int height, int f
     return span;
 }
 
-void scale_rows(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
-                const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
-                int* top, int* bottom) {
-    const TargetSpan span =
-        scale_span(picture, width, height, first_row, last_row, 0, width, box, target, pitch, layout);
-    if (top) *top = span.y;
-    if (bottom) *bottom = span.y + span.h;
-}
-
 ShownPicture::ShownPicture(int width, int height)
     : width_(width), height_(height), copy_(std::size_t(width) * height) {
     changed_.reserve(std::size_t(height));

@@ -24,15 +24,10 @@ struct PixelLayout {
 };
 
 // Source rows [first_row, last_row) of a width x height picture of
-// 0xRRGGBBAA pixels, scaled into box of the target (pitch in bytes). Answers
-// the target rows written, [*top, *bottom).
-void scale_rows(const std::uint32_t* picture, int width, int height, int first_row, int last_row,
-                const Letterbox& box, std::uint8_t* target, std::size_t pitch, const PixelLayout& layout,
-                int* top, int* bottom);
-
-// The target rectangle written when only the source columns [first_col,
-// last_col) of those rows are asked for: at a whole scale just those
-// columns are scaled; shrunk, the whole width.
+// 0xRRGGBBAA pixels, scaled into box of the target (pitch in bytes), and of
+// them only the source columns [first_col, last_col): at a whole scale just
+// those columns are scaled; shrunk, the whole width. Answers the target
+// rectangle written.
 struct TargetSpan {
     int x = 0, y = 0, w = 0, h = 0;
 };
